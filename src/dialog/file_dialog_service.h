@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace tallywick {
+
+/// What the open handler asks of the file-open dialog.
+struct FileDialogOptions
+{
+    bool multipleSelection = true;
+    bool filesOnly = true;
+    QString filterLabel = QStringLiteral("json-files");
+    QStringList extensions = {QStringLiteral("json")};
+    QString confirmText = QStringLiteral("abrir todos");
+};
+
+/// The platform's file-open dialog, behind one narrow seam so that tests can
+/// put a fake in its place.
+class FileDialogService
+{
+public:
+    using Done = std::function<void(const QStringList &paths)>;
+
+    virtual ~FileDialogService() = default;
+
+    /// Raises the dialog and returns at once. `done` runs later on the
+    /// user-interface thread with the full paths of the picked files, in the
+    /// order the dialog gives them, or an empty list when the user cancelled.
+    virtual void pickFiles(const FileDialogOptions &options, Done done) = 0;
+};
+
+/// The service that the open handler uses; null when none is registered.
+FileDialogService *fileDialogService();
+
+/// Installs `service` (or none, with nullptr) in place of the current one.
+void setFileDialogService(std::unique_ptr<FileDialogService> service);
+
+/// Start-up registration: builds the service with `factory` and installs it.
+/// When the factory throws, writes exactly one line to `out` naming the
+/// service and the error, installs nothing and returns false; start-up goes
+/// on either way.
+bool registerFileDialogService(const std::function<std::unique_ptr<FileDialogService>()> &factory,
+                               std::FILE *out = stdout);
+
+} // namespace tallywick

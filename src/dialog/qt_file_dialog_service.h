@@ -1,0 +1,16 @@
+#pragma once
+
+#include "dialog/file_dialog_service.h"
+
+namespace tallywick {
+
+/// The file-open dialog of the desktop, through QFileDialog: the platform's
+/// own dialog where the platform theme offers one, Qt's otherwise.
+class QtFileDialogService : public FileDialogService
+{
+public:
+    QtFileDialogService();
+    void pickFiles(const FileDialogOptions &options, Done done) override;
+};
+
+} // namespace tallywick

@@ -1,0 +1,2 @@
+target_sources(tallywick_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/file_dialog_service.cpp)

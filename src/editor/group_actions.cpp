@@ -1,0 +1,97 @@
+// The handlers of the group list and of search.
+#include "editor/my_home_page_state.h"
+
+#include "json/text.h"
+
+namespace tallywick {
+
+void MyHomePageState::ensureGroupFlags()
+{
+    if (!m_groupExpanded || !m_jsonContents || m_jsonContents->empty())
+        return;
+    const std::size_t groups = m_jsonContents->front().size();
+    if (m_groupExpanded->size() < groups) {
+        m_groupExpanded->resize(groups, false);
+        emit groupExpandedChanged();
+    }
+}
+
+void MyHomePageState::toggleGroup(int groupIndex)
+{
+    ensureGroupFlags();
+    if (!m_groupExpanded || groupIndex < 0 || groupIndex >= int(m_groupExpanded->size()))
+        return;
+    (*m_groupExpanded)[groupIndex] = !(*m_groupExpanded)[groupIndex];
+    emit groupExpandedChanged();
+}
+
+void MyHomePageState::setAllGroupsExpanded(bool expanded)
+{
+    if (!m_groupExpanded)
+        return;
+    ensureGroupFlags();
+    std::fill(m_groupExpanded->begin(), m_groupExpanded->end(), expanded);
+    emit groupExpandedChanged();
+}
+
+void MyHomePageState::searchSwitch()
+{
+    m_isSearching = !m_isSearching;
+    if (m_isSearching) {
+        setAllGroupsExpanded(true);
+    } else {
+        m_searchFieldText->clear();
+        const bool hadText = m_searchText != noSearchText;
+        m_searchText = noSearchText;
+        if (hadText)
+            emit searchTextChanged();
+        setAllGroupsExpanded(false);
+    }
+    emit isSearchingChanged();
+}
+
+void MyHomePageState::searchFieldChanged(const QString &text)
+{
+    const QString next = text.isEmpty() ? noSearchText : text;
+    if (next == m_searchText)
+        return;
+    m_searchText = next;
+    emit searchTextChanged();
+}
+
+void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringKey)
+{
+    setEdited(true);
+    _deleteItem(groupKey, stringKey);
+    emit contentsChanged();
+}
+
+void MyHomePageState::_deleteItem(const QString &groupKey, const QString &stringKey)
+{
+    if (!m_jsonContents)
+        return;
+    const QByteArray group = json::toUtf8(groupKey);
+    const QByteArray key = json::toUtf8(stringKey);
+    for (auto &content : *m_jsonContents) {
+        auto it = content.find(json::view(group));
+        if (it == content.end() || !it->value().is_object())
+            continue;
+        auto &object = it->value().get_object();
+        auto entry = object.find(json::view(key));
+        if (entry != object.end())
+            object.stable_erase(entry);
+    }
+}
+
+void MyHomePageState::addStringPressed(int groupIndex)
+{
+    if (!m_jsonContents || m_jsonContents->empty())
+        return;
+    const auto &reference = m_jsonContents->front();
+    if (groupIndex < 0 || groupIndex >= int(reference.size()))
+        return;
+    m_groupKeyText->setText(json::toQString((reference.begin() + groupIndex)->key()));
+    _rowAddNewGroupOrString(groupIndex);
+}
+
+} // namespace tallywick

@@ -1,0 +1,168 @@
+#include "editor/my_home_page_state.h"
+
+#include "editor/group_list_model.h"
+#include "editor/palette.h"
+
+namespace tallywick {
+
+const QString MyHomePageState::noSearchText = QStringLiteral("---**");
+
+MyHomePageState::MyHomePageState(QObject *parent)
+    : QObject(parent)
+    , m_groupKeyText(new TextEditor(this))
+    , m_stringKeyText(new TextEditor(this))
+    , m_searchFieldText(new TextEditor(this))
+    , m_searchText(noSearchText)
+    , m_groupList(new GroupListModel(this, this))
+{
+    // The header colour follows both flags it is made of.
+    connect(this, &MyHomePageState::isEditedChanged, this, &MyHomePageState::headerFillChanged);
+    connect(this, &MyHomePageState::isDarkModeChanged, this, &MyHomePageState::headerFillChanged);
+}
+
+MyHomePageState::~MyHomePageState() = default;
+
+QColor MyHomePageState::primaryLight() const { return QColor::fromRgba(palette::blue600); }
+QColor MyHomePageState::primaryDark() const { return QColor::fromRgba(palette::blue900); }
+QColor MyHomePageState::buttonLight() const { return QColor::fromRgba(palette::grey100); }
+QColor MyHomePageState::sheetLight() const { return QColor::fromRgba(palette::grey100); }
+QColor MyHomePageState::sheetDark() const { return QColor::fromRgba(palette::grey500); }
+QColor MyHomePageState::editedDark() const { return QColor::fromRgba(palette::red900); }
+
+void MyHomePageState::setGroupListScroll(qreal offset)
+{
+    if (qFuzzyCompare(m_groupListScroll + 1, offset + 1))
+        return;
+    m_groupListScroll = offset;
+    emit groupListScrollChanged();
+}
+
+TextEditor *MyHomePageState::valueText(int i) const
+{
+    if (!m_valueTexts || i < 0 || i >= int(m_valueTexts->size()))
+        return nullptr;
+    return (*m_valueTexts)[i];
+}
+
+QColor MyHomePageState::accent() const
+{
+    return m_isDarkMode ? primaryDark() : primaryLight();
+}
+
+QColor MyHomePageState::buttonFill() const
+{
+    return m_isDarkMode ? QColor::fromRgba(palette::black) : buttonLight();
+}
+
+QColor MyHomePageState::sheetFill() const
+{
+    return m_isDarkMode ? sheetDark() : sheetLight();
+}
+
+QColor MyHomePageState::separatorColor() const
+{
+    return QColor::fromRgba(m_isDarkMode ? palette::black : palette::white);
+}
+
+QColor MyHomePageState::screenBackground() const
+{
+    return QColor::fromRgba(m_isDarkMode ? palette::black87 : palette::white);
+}
+
+QColor MyHomePageState::_getEditedColor() const
+{
+    if (!m_isEdited)
+        return accent();
+    return m_isDarkMode ? editedDark() : QColor::fromRgba(palette::red500);
+}
+
+void MyHomePageState::setEdited(bool edited)
+{
+    if (m_isEdited == edited)
+        return;
+    m_isEdited = edited;
+    emit isEditedChanged();
+}
+
+void MyHomePageState::reset()
+{
+    // A load still under way belongs to the set that reset drops.
+    ++m_loadGeneration;
+    const bool wasSearching = m_isSearching;
+    const bool hadSearchText = m_searchText != noSearchText;
+
+    if (m_valueTexts) {
+        qDeleteAll(*m_valueTexts);
+        m_valueTexts.reset();
+    }
+    setEdited(false);
+    m_isSearching = false;
+    m_searchFieldText->clear();
+    m_searchText = noSearchText;
+    m_files.reset();
+    m_fileNames.reset();
+    m_jsonContents.reset();
+    m_groupExpanded.reset();
+
+    if (wasSearching)
+        emit isSearchingChanged();
+    if (hadSearchText)
+        emit searchTextChanged();
+    emit filesChanged();
+    emit setChanged();
+    emit groupExpandedChanged();
+}
+
+void MyHomePageState::toggleDarkMode()
+{
+    m_isDarkMode = !m_isDarkMode;
+    emit isDarkModeChanged();
+}
+
+void MyHomePageState::setFilesAbsent()
+{
+    if (!m_files)
+        return;
+    m_files.reset();
+    emit filesChanged();
+}
+
+void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
+{
+    if (m_valueTexts)
+        qDeleteAll(*m_valueTexts);
+    std::vector<TextEditor *> editors;
+    editors.reserve(set.contents.size());
+    for (std::size_t i = 0; i < set.contents.size(); ++i)
+        editors.push_back(new TextEditor(this));
+
+    m_valueTexts = std::move(editors);
+    m_fileNames = std::move(set.fileNames);
+    m_jsonContents = std::move(set.contents);
+    m_groupExpanded = std::vector<bool>();
+    if (keepFiles)
+        m_files = std::move(set.files);
+    else
+        m_files.reset();
+
+    emit filesChanged();
+    emit setChanged();
+    emit groupExpandedChanged();
+}
+
+void MyHomePageState::commitLoadedSet(LoadedSet set)
+{
+    replaceSet(std::move(set), true);
+}
+
+void MyHomePageState::commitRejectedSet(LoadedSet set)
+{
+    replaceSet(std::move(set), false);
+}
+
+void MyHomePageState::_downloadDialog()
+{
+    emit downloadSheetRequested();
+}
+
+} // namespace tallywick

@@ -1,0 +1,297 @@
+#pragma once
+
+#include "editor/text_editor.h"
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace tallywick {
+
+class GroupListModel;
+
+/// A set of language files as a load hands it over: one entry per picked
+/// file, in pick order. Entry 0 is the reference file.
+struct LoadedSet
+{
+    QStringList files;                          ///< full paths
+    QStringList fileNames;                      ///< display names
+    std::vector<boost::json::object> contents;  ///< parsed top-level objects
+};
+
+/// The one editor state. Everything the screen shows is described from it;
+/// the screen changes it only through these methods, each of which makes its
+/// change and then announces it, so that the screen is rebuilt from the new
+/// state ("change, then rebuild").
+///
+/// A list field is either absent or present (possibly empty); the `has...`
+/// properties tell which.
+class MyHomePageState : public QObject
+{
+    Q_OBJECT
+
+    // The palette of the two looks.
+    /// Accent of the light look (blue 600).
+    Q_PROPERTY(QColor primaryLight READ primaryLight CONSTANT)
+    /// Accent of the dark look (blue 900).
+    Q_PROPERTY(QColor primaryDark READ primaryDark CONSTANT)
+    /// Button background of the light look (grey 100).
+    Q_PROPERTY(QColor buttonLight READ buttonLight CONSTANT)
+    /// Sheet body of the light look (grey 100).
+    Q_PROPERTY(QColor sheetLight READ sheetLight CONSTANT)
+    /// Sheet body of the dark look (grey 500).
+    Q_PROPERTY(QColor sheetDark READ sheetDark CONSTANT)
+    /// Language header with unsaved changes in the dark look (red 900).
+    Q_PROPERTY(QColor editedDark READ editedDark CONSTANT)
+
+    // Text editors behind the text fields; they live as long as the state.
+    /// The "Group key:" field of the add sheet.
+    Q_PROPERTY(tallywick::TextEditor *groupKeyText READ groupKeyText CONSTANT)
+    /// The "String key:" field of the add sheet.
+    Q_PROPERTY(tallywick::TextEditor *stringKeyText READ stringKeyText CONSTANT)
+    /// The search field of the action bar.
+    Q_PROPERTY(tallywick::TextEditor *searchFieldText READ searchFieldText CONSTANT)
+
+    /// Scroll offset of the group list, kept across rebuilds.
+    Q_PROPERTY(qreal groupListScroll READ groupListScroll WRITE setGroupListScroll NOTIFY groupListScrollChanged)
+
+    /// The contents hold changes that are not saved yet.
+    Q_PROPERTY(bool isEdited READ isEdited NOTIFY isEditedChanged)
+    /// Search mode is on.
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    /// The dark look is in use.
+    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
+    /// The current search text; "---**" stands for an empty search field.
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+
+    /// `files` is present: a set is open.
+    Q_PROPERTY(bool hasFiles READ hasFiles NOTIFY filesChanged)
+    /// Full paths of the picked files, in pick order (empty while absent).
+    Q_PROPERTY(QStringList files READ files NOTIFY filesChanged)
+    /// `fileNames` is present: a set is on screen (also a rejected one).
+    Q_PROPERTY(bool hasFileNames READ hasFileNames NOTIFY setChanged)
+    /// Display names of the language files (empty while absent).
+    Q_PROPERTY(QStringList fileNames READ fileNames NOTIFY setChanged)
+    /// Number of language files whose texts the screen shows: the entries of
+    /// `files`, zero while it is absent.
+    Q_PROPERTY(int languageCount READ languageCount NOTIFY filesChanged)
+
+    // Enabling of the frame's controls, from the state alone.
+    /// "open" is enabled.
+    Q_PROPERTY(bool openEnabled READ openEnabled NOTIFY filesChanged)
+    /// "save" is enabled.
+    Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY isEditedChanged)
+    /// "reset" is enabled.
+    Q_PROPERTY(bool resetEnabled READ resetEnabled NOTIFY filesChanged)
+    /// "search" is enabled.
+    Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY filesChanged)
+    /// The floating "+" is shown.
+    Q_PROPERTY(bool plusShown READ plusShown NOTIFY setChanged)
+    /// The floating "+" is enabled.
+    Q_PROPERTY(bool plusEnabled READ plusEnabled NOTIFY filesChanged)
+
+    // Colour roles of the present look.
+    /// Bars, group headers, key cells and sheet header strips.
+    Q_PROPERTY(QColor accent READ accent NOTIFY isDarkModeChanged)
+    /// Background of the raised buttons of the editor screen.
+    Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY isDarkModeChanged)
+    /// Body of the sheets.
+    Q_PROPERTY(QColor sheetFill READ sheetFill NOTIFY isDarkModeChanged)
+    /// Thin bars left of the header names and the value cells.
+    Q_PROPERTY(QColor separatorColor READ separatorColor NOTIFY isDarkModeChanged)
+    /// The language header strip.
+    Q_PROPERTY(QColor headerFill READ headerFill NOTIFY headerFillChanged)
+    /// Background of the editor screen.
+    Q_PROPERTY(QColor screenBackground READ screenBackground NOTIFY isDarkModeChanged)
+
+    /// The group list, one flat row per group header bar, strip or string row.
+    Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
+
+    /// A load is under way (between the dialog closing and the set shown).
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    /// Share of the bytes of the set that the running load has read, 0 to 1.
+    Q_PROPERTY(qreal loadProgress READ loadProgress NOTIFY loadProgressChanged)
+    /// A save is under way.
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+
+public:
+    static const QString noSearchText; ///< "---**"
+
+    explicit MyHomePageState(QObject *parent = nullptr);
+    ~MyHomePageState() override;
+
+    QColor primaryLight() const;
+    QColor primaryDark() const;
+    QColor buttonLight() const;
+    QColor sheetLight() const;
+    QColor sheetDark() const;
+    QColor editedDark() const;
+
+    TextEditor *groupKeyText() const { return m_groupKeyText; }
+    TextEditor *stringKeyText() const { return m_stringKeyText; }
+    TextEditor *searchFieldText() const { return m_searchFieldText; }
+
+    qreal groupListScroll() const { return m_groupListScroll; }
+    void setGroupListScroll(qreal offset);
+
+    bool isEdited() const { return m_isEdited; }
+    bool isSearching() const { return m_isSearching; }
+    bool isDarkMode() const { return m_isDarkMode; }
+    QString searchText() const { return m_searchText; }
+
+    bool hasFiles() const { return m_files.has_value(); }
+    QStringList files() const { return m_files.value_or(QStringList()); }
+    bool hasFileNames() const { return m_fileNames.has_value(); }
+    QStringList fileNames() const { return m_fileNames.value_or(QStringList()); }
+    int languageCount() const { return m_files ? int(m_files->size()) : 0; }
+
+    /// The value editors, one per language file; null while absent.
+    const std::vector<TextEditor *> *valueTexts() const { return m_valueTexts ? &*m_valueTexts : nullptr; }
+    /// Value editor `i`, or null when there is none.
+    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const;
+
+    /// The parsed contents, one per language file; null while absent.
+    std::vector<boost::json::object> *jsonContents() { return m_jsonContents ? &*m_jsonContents : nullptr; }
+    const std::vector<boost::json::object> *jsonContents() const { return m_jsonContents ? &*m_jsonContents : nullptr; }
+
+    /// Expansion flag of each group of the reference file; null while absent.
+    const std::vector<bool> *groupExpanded() const { return m_groupExpanded ? &*m_groupExpanded : nullptr; }
+
+    bool openEnabled() const { return !hasFiles(); }
+    bool saveEnabled() const { return m_isEdited; }
+    bool resetEnabled() const { return hasFiles(); }
+    bool searchEnabled() const { return hasFiles(); }
+    bool plusShown() const { return hasFileNames(); }
+    bool plusEnabled() const { return hasFiles(); }
+
+    QColor accent() const;
+    QColor buttonFill() const;
+    QColor sheetFill() const;
+    QColor separatorColor() const;
+    QColor headerFill() const { return _getEditedColor(); }
+    QColor screenBackground() const;
+    /// The colour of the language header: the accent, or red while edited.
+    Q_INVOKABLE QColor _getEditedColor() const;
+
+    GroupListModel *groupList() const { return m_groupList; }
+
+    bool isLoading() const { return m_isLoading; }
+    qreal loadProgress() const { return m_loadProgress; }
+    bool isSaving() const { return m_isSaving; }
+
+    /// The open handler: raises the file-open dialog, loads the pick, then
+    /// shows the set, the message of an empty pick or mismatch, or the error
+    /// that stopped the load. Returns at once.
+    Q_INVOKABLE void openFiles();
+    /// Reads and checks the files in `files`, then installs the set in one
+    /// step. Emits loadFinished when it has ended, whatever the outcome.
+    void loadData();
+    /// The save handler: writes every content to its ".1.json" path and
+    /// clears the edited mark when the last write has ended. Returns at once.
+    Q_INVOKABLE void save();
+    /// Back to no set open; keeps the look.
+    Q_INVOKABLE void reset();
+    /// Switches between the dark and the light look.
+    Q_INVOKABLE void toggleDarkMode();
+    /// The "search" button: switches search mode on or off.
+    Q_INVOKABLE void searchSwitch();
+    /// The search field reports an edit by the user.
+    Q_INVOKABLE void searchFieldChanged(const QString &text);
+    /// Inverts the expansion flag of group `groupIndex`.
+    Q_INVOKABLE void toggleGroup(int groupIndex);
+    /// Brings the expansion flags up to one per group of the reference file.
+    void ensureGroupFlags();
+    /// Sets every present expansion flag to `expanded`.
+    void setAllGroupsExpanded(bool expanded);
+
+    /// Removes `stringKey` from group `groupKey` in every language file and
+    /// marks the set as edited.
+    Q_INVOKABLE void deleteItem(const QString &groupKey, const QString &stringKey);
+    void _deleteItem(const QString &groupKey, const QString &stringKey);
+
+    /// The floating "+": empties the group key and raises the add sheet in
+    /// group mode.
+    Q_INVOKABLE void addGroupPressed();
+    /// "+ String" of group `groupIndex`: puts the group key in and raises the
+    /// add sheet in string mode.
+    Q_INVOKABLE void addStringPressed(int groupIndex);
+    /// Empties the string key and every value editor, then raises the add
+    /// sheet in group mode (no index) or string mode.
+    void _rowAddNewGroupOrString(std::optional<int> groupIndex);
+    void _clearEditTexts();
+    /// The version link: raises the download sheet.
+    Q_INVOKABLE void _downloadDialog();
+
+    /// Installs a set that loaded and matched, in one step: new lists, one
+    /// empty value editor per file, no expansion flags yet.
+    void commitLoadedSet(LoadedSet set);
+    /// Installs a set whose groups did not match: the lists hold it, `files`
+    /// is absent.
+    void commitRejectedSet(LoadedSet set);
+
+    /// Sets or clears the edited mark in one step.
+    void setEdited(bool edited);
+
+signals:
+    void groupListScrollChanged();
+    void isEditedChanged();
+    void isSearchingChanged();
+    void isDarkModeChanged();
+    void headerFillChanged();
+    void searchTextChanged();
+    void filesChanged();
+    void setChanged();
+    void groupExpandedChanged();
+    /// The texts or keys held in the contents changed (an edit, a delete, an
+    /// add); the group list describes itself anew.
+    void contentsChanged();
+    void isLoadingChanged();
+    void loadProgressChanged();
+    void isSavingChanged();
+
+    /// A load ended (set open, rejected, empty pick or failed).
+    void loadFinished();
+    /// A save ended; `ok` is false when a write failed.
+    void saveFinished(bool ok);
+
+    /// Shows `text` in the transient message bar.
+    void messageRequested(const QString &text);
+    /// Raises the add sheet; `groupMode` is false in string mode.
+    void addSheetRequested(bool groupMode);
+    /// Raises the download sheet.
+    void downloadSheetRequested();
+
+private:
+    void setFilesAbsent();
+    void replaceSet(LoadedSet &&set, bool keepFiles);
+
+    TextEditor *m_groupKeyText;
+    TextEditor *m_stringKeyText;
+    TextEditor *m_searchFieldText;
+    qreal m_groupListScroll = 0;
+    bool m_isEdited = false;
+    bool m_isSearching = false;
+    bool m_isDarkMode = true;
+    QString m_searchText;
+    std::optional<QStringList> m_files;
+    std::optional<std::vector<TextEditor *>> m_valueTexts;
+    std::optional<QStringList> m_fileNames;
+    std::optional<std::vector<boost::json::object>> m_jsonContents;
+    std::optional<std::vector<bool>> m_groupExpanded;
+
+    GroupListModel *m_groupList;
+
+    bool m_isLoading = false;
+    qreal m_loadProgress = 0;
+    bool m_isSaving = false;
+    /// Counts reset and every new load, so that a load that ends after the
+    /// state moved on leaves nothing behind.
+    quint64 m_loadGeneration = 0;
+};
+
+} // namespace tallywick

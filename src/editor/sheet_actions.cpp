@@ -1,0 +1,29 @@
+// The handlers behind the sheets.
+#include "editor/my_home_page_state.h"
+
+namespace tallywick {
+
+void MyHomePageState::addGroupPressed()
+{
+    if (!hasFiles())
+        return;
+    m_groupKeyText->clear();
+    _rowAddNewGroupOrString(std::nullopt);
+}
+
+void MyHomePageState::_clearEditTexts()
+{
+    m_stringKeyText->clear();
+    if (m_valueTexts) {
+        for (TextEditor *editor : *m_valueTexts)
+            editor->clear();
+    }
+}
+
+void MyHomePageState::_rowAddNewGroupOrString(std::optional<int> groupIndex)
+{
+    _clearEditTexts();
+    emit addSheetRequested(!groupIndex.has_value());
+}
+
+} // namespace tallywick

@@ -1,0 +1,34 @@
+# The screen: one QML module, URI Tallywick, whose files live by feature in
+# screen/ and sheets/ (each folder lists its own in qml_files.cmake) and are
+# served flat from qrc:/Tallywick/.
+set(TALLYWICK_QML_FILES)
+set(TALLYWICK_QML_SOURCES)
+set(TALLYWICK_QML_RESOURCES)
+foreach(dir screen sheets theme)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/qml_files.cmake OPTIONAL)
+endforeach()
+
+foreach(file ${TALLYWICK_QML_FILES} ${TALLYWICK_QML_RESOURCES})
+    get_filename_component(name ${file} NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+endforeach()
+
+qt_add_library(tallywick_qml STATIC)
+qt_add_qml_module(tallywick_qml
+    URI Tallywick
+    VERSION 1.0
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Tallywick
+    QML_FILES ${TALLYWICK_QML_FILES}
+    SOURCES ${TALLYWICK_QML_SOURCES}
+    RESOURCES ${TALLYWICK_QML_RESOURCES}
+)
+target_link_libraries(tallywick_qml PUBLIC tallywick_core Qt6::Quick Qt6::QuickControls2)
+
+# The native file-dialog service needs Qt Widgets, so it lives with the window.
+add_library(tallywick_dialog STATIC dialog/qt_file_dialog_service.cpp dialog/qt_file_dialog_service.h)
+target_link_libraries(tallywick_dialog PUBLIC tallywick_core Qt6::Widgets)
+
+qt_add_executable(tallywick main.cpp)
+target_link_libraries(tallywick PRIVATE tallywick_qml tallywick_qmlplugin tallywick_dialog
+    Qt6::Quick Qt6::QuickControls2 Qt6::Widgets)
+target_include_directories(tallywick_qml PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/screen)

@@ -1,0 +1,44 @@
+import QtQuick
+import Tallywick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A pill with a check box that shows the look and the word "darkmode"; a tap
+// anywhere on it, the box included, toggles the look.
+Rectangle {
+    id: control
+    objectName: "darkModeSwitch"
+
+    required property MyHomePageState editor
+
+    implicitWidth: content.implicitWidth + 24
+    implicitHeight: 40
+    radius: height / 2
+    color: editor.buttonFill
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: 2
+
+        CheckBox {
+            objectName: "darkModeCheck"
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: false
+            checked: control.editor.isDarkMode
+            padding: 0
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "darkmode"
+            font.pixelSize: 12
+            color: control.editor.isDarkMode ? "white" : "black"
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: control.editor.toggleDarkMode()
+    }
+}

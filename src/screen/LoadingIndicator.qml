@@ -1,0 +1,34 @@
+import QtQuick
+import Tallywick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// Shown only for loads that take longer than a moment.
+Item {
+    id: root
+
+    required property MyHomePageState editor
+
+    width: 240
+    height: 60
+    visible: editor.isLoading && delay.elapsed
+
+    QtObject {
+        id: delay
+        property bool elapsed: false
+    }
+    Timer {
+        interval: 300
+        running: root.editor.isLoading
+        onRunningChanged: if (running) delay.elapsed = false
+        onTriggered: delay.elapsed = true
+    }
+
+    ProgressBar {
+        objectName: "loadProgress"
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+        from: 0
+        to: 1
+        value: root.editor.loadProgress
+    }
+}

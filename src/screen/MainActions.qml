@@ -1,0 +1,79 @@
+import QtQuick
+import Tallywick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The action row: open, save, reset, search, the search field while search
+// is on, and the darkmode switch.
+Row {
+    id: row
+
+    required property MyHomePageState editor
+
+    spacing: 10
+
+    ActionButton {
+        objectName: "openButton"
+        text: "open"
+        editor: row.editor
+        enabled: row.editor.openEnabled
+        onClicked: row.editor.openFiles()
+    }
+    ActionButton {
+        objectName: "saveButton"
+        text: "save"
+        editor: row.editor
+        labelColor: "#FF9800"
+        enabled: row.editor.saveEnabled
+        onClicked: row.editor.save()
+    }
+    ActionButton {
+        objectName: "resetButton"
+        text: "reset"
+        editor: row.editor
+        labelColor: "#F44336"
+        enabled: row.editor.resetEnabled
+        onClicked: row.editor.reset()
+    }
+    ActionButton {
+        objectName: "searchButton"
+        text: "search"
+        editor: row.editor
+        labelColor: "#2196F3"
+        enabled: row.editor.searchEnabled
+        onClicked: row.editor.searchSwitch()
+    }
+
+    Rectangle {
+        objectName: "searchBox"
+        visible: row.editor.isSearching
+        anchors.verticalCenter: parent.verticalCenter
+        width: 180
+        height: 40
+        color: "white"
+        border { color: "black"; width: 1 }
+
+        TextField {
+            id: searchField
+            objectName: "searchField"
+            anchors { fill: parent; leftMargin: 6; rightMargin: 6 }
+            verticalAlignment: TextInput.AlignVCenter
+            topPadding: 0
+            bottomPadding: 0
+            background: null
+            color: "black"
+            text: row.editor.searchFieldText.text
+            // Only the user's edits reach the handler; the state sets the
+            // text itself when search is switched off or reset.
+            onTextEdited: {
+                row.editor.searchFieldText.text = text
+                row.editor.searchFieldChanged(text)
+            }
+        }
+    }
+
+    DarkModeSwitch {
+        editor: row.editor
+        anchors.verticalCenter: parent.verticalCenter
+    }
+}

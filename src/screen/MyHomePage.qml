@@ -1,0 +1,118 @@
+import QtQuick
+import Tallywick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The editor screen. It creates the one editor state and describes itself
+// from it; every control calls a method of the state and shows the result
+// through the state's properties.
+Item {
+    id: page
+
+    readonly property alias editor: editor
+    readonly property bool sheetOpen: downloadSheet.opened || editSheet.opened || addSheet.opened
+
+    MyHomePageState {
+        id: editor
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: editor.screenBackground
+    }
+
+    // Application bar: the action row, sideways-scrolling when the window is
+    // narrower than the row, never wrapping.
+    Rectangle {
+        id: appBar
+        objectName: "appBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56
+        color: editor.accent
+        z: 1
+
+        Flickable {
+            id: actionScroller
+            anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
+            contentWidth: actions.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            MainActions {
+                id: actions
+                editor: editor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    BodyView {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: bottomBar.top }
+        editor: editor
+    }
+
+    BottomBar {
+        id: bottomBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        editor: editor
+        onVersionLinkTapped: editor._downloadDialog()
+    }
+
+    FloatingPlus {
+        anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; bottomMargin: 16 }
+        editor: editor
+    }
+
+    LoadingIndicator {
+        anchors.centerIn: body
+        editor: editor
+    }
+
+    MessageBar {
+        id: messageBar
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: bottomBar.top; bottomMargin: 8 }
+        z: 2
+    }
+
+    DownloadSheet {
+        id: downloadSheet
+        editor: editor
+    }
+
+    EditStringSheet {
+        id: editSheet
+        editor: editor
+    }
+
+    AddGroupOrStringSheet {
+        id: addSheet
+        editor: editor
+    }
+
+    Connections {
+        target: editor
+        function onMessageRequested(text) { messageBar.show(text) }
+        function onDownloadSheetRequested() { downloadSheet.open() }
+        function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }
+    }
+
+    // Keyboard equivalents of the action row, live only while the button is.
+    Shortcut {
+        sequences: [StandardKey.Open]
+        enabled: editor.openEnabled && !page.sheetOpen
+        onActivated: editor.openFiles()
+    }
+    Shortcut {
+        sequences: [StandardKey.Save]
+        enabled: editor.saveEnabled && !page.sheetOpen
+        onActivated: editor.save()
+    }
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: editor.searchEnabled && !page.sheetOpen
+        onActivated: editor.searchSwitch()
+    }
+}

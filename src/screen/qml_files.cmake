@@ -1,0 +1,15 @@
+list(APPEND TALLYWICK_QML_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/Main.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MyHomePage.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MainActions.qml
+    ${CMAKE_CURRENT_LIST_DIR}/ActionButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/DarkModeSwitch.qml
+    ${CMAKE_CURRENT_LIST_DIR}/BottomBar.qml
+    ${CMAKE_CURRENT_LIST_DIR}/FloatingPlus.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MessageBar.qml
+    ${CMAKE_CURRENT_LIST_DIR}/LoadingIndicator.qml
+    ${CMAKE_CURRENT_LIST_DIR}/ThumbScrollBar.qml
+    ${CMAKE_CURRENT_LIST_DIR}/Icon.qml
+    ${CMAKE_CURRENT_LIST_DIR}/BodyView.qml)
+list(APPEND TALLYWICK_QML_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/qml_types.h)

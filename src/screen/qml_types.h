@@ -1,0 +1,32 @@
+#pragma once
+
+// Makes the core's types known to QML without the core depending on QML.
+
+#include "editor/group_list_model.h"
+#include "editor/my_home_page_state.h"
+#include "editor/text_editor.h"
+
+#include <QtQml/qqml.h>
+
+struct MyHomePageStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::MyHomePageState)
+    QML_NAMED_ELEMENT(MyHomePageState)
+};
+
+struct TextEditorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::TextEditor)
+    QML_NAMED_ELEMENT(TextEditor)
+    QML_UNCREATABLE("Text editors belong to the editor state.")
+};
+
+struct GroupListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::GroupListModel)
+    QML_NAMED_ELEMENT(GroupListModel)
+    QML_UNCREATABLE("The group list belongs to the editor state.")
+};

@@ -1,0 +1,84 @@
+import QtQuick
+import Tallywick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The frame of every sheet: modal, dimming the screen, 80 % of the window
+// high, a 50-high header strip in the accent with the white title in
+// capitals, and a body in the sheet colour. A tap on the dimmed screen,
+// Escape or a drag downwards closes it without writing anything.
+Popup {
+    id: sheet
+
+    required property MyHomePageState editor
+    property string title
+    default property alias content: body.data
+    /// The body, for placing content that must fill it.
+    readonly property alias body: body
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height * 0.8 : 0
+    x: 0
+    y: (parent ? parent.height - height : 0) + dragOffset
+
+    property real dragOffset: 0
+
+    enter: Transition {
+        NumberAnimation { property: "dragOffset"; from: sheet.height; to: 0; duration: 150; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "dragOffset"; to: sheet.height; duration: 120; easing.type: Easing.InCubic }
+    }
+    onAboutToShow: dragOffset = 0
+
+    background: Rectangle {
+        color: sheet.editor.sheetFill
+    }
+
+    contentItem: Item {
+        Rectangle {
+            id: header
+            objectName: "sheetHeader"
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 50
+            color: sheet.editor.accent
+
+            Label {
+                anchors.centerIn: parent
+                text: sheet.title
+                font.capitalization: Font.AllUppercase
+                color: "white"
+            }
+        }
+
+        Rectangle {
+            id: body
+            objectName: "sheetBody"
+            anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+            color: sheet.editor.sheetFill
+        }
+
+        // Dragging the sheet down past a quarter of its height closes it;
+        // a shorter drag lets it spring back.
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onActiveChanged: {
+                if (!active) {
+                    if (sheet.dragOffset > sheet.height / 4)
+                        sheet.close()
+                    else
+                        sheet.dragOffset = 0
+                }
+            }
+            onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
+        }
+    }
+}

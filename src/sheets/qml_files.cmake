@@ -1,0 +1,5 @@
+list(APPEND TALLYWICK_QML_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/BottomSheet.qml
+    ${CMAKE_CURRENT_LIST_DIR}/DownloadSheet.qml
+    ${CMAKE_CURRENT_LIST_DIR}/EditStringSheet.qml
+    ${CMAKE_CURRENT_LIST_DIR}/AddGroupOrStringSheet.qml)
