@@ -189,7 +189,7 @@ double darkerTone(double tone, double ratio)
     return result < 0 || result > 100 ? -1.0 : result;
 }
 
-double jsRound(double x)
+double roundHalfUp(double x)
 {
     return std::floor(x + 0.5);
 }
@@ -197,7 +197,7 @@ double jsRound(double x)
 // Tones below 60 look better with light text on them.
 bool tonePrefersLightForeground(double tone)
 {
-    return jsRound(tone) < 60.0;
+    return roundHalfUp(tone) < 60.0;
 }
 
 // A tone for text on `bgTone` reaching `ratio`, on the side the background

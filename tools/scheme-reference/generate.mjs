@@ -49,10 +49,12 @@ const roles = [
   'shadow', 'scrim', 'surfaceTint',
 ];
 
-// Seeds also written at reduced, medium and high contrast, and at levels
-// between the steps.
-const contrastSeeds = new Set([0xFF673AB7, 0xFFFFFF00, 0xFF0000FF, 0xFF009688, 0xFF808080, 0xFFFCE4EC]);
-const otherContrastLevels = [-1, -0.5, 0.5, 0.75, 1];
+// Seeds also written at reduced, medium and high contrast and at levels in
+// between; 0.31 and 0.43 (light) and 0.5 (dark) push containers out of the
+// 50..59 tone band, -0.87, 0.31 and 0.43 hit the case where text on a dark
+// background reaches the ratio neither way.
+const contrastSeeds = new Set([0xFF673AB7, 0xFFFFFF00, 0xFF808080]);
+const otherContrastLevels = [-1, -0.87, -0.5, 0.25, 0.31, 0.43, 0.5, 0.75, 1];
 
 const hex = (argb) => (argb >>> 0).toString(16).toUpperCase().padStart(8, '0');
 
