@@ -1,0 +1,34 @@
+#pragma once
+
+#include "fake_file_dialog.h"
+#include "temp_set.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+/// What QML tests need beyond the editor itself: language files in a
+/// temporary folder, and the answers of the fake file-open dialog.
+class QmlTestSupport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QmlTestSupport(QObject *parent = nullptr);
+
+    /// Writes `text` (as UTF-8) to `name` in a fresh temporary folder of this
+    /// run and returns the full path.
+    Q_INVOKABLE QString writeFile(const QString &name, const QString &text);
+    /// The text of `path`, or an empty text when it cannot be read.
+    Q_INVOKABLE QString readFile(const QString &path) const;
+    Q_INVOKABLE bool exists(const QString &path) const;
+    /// The next "open" picks these paths (an empty list: cancelled).
+    Q_INVOKABLE void queuePick(const QStringList &paths);
+    /// How often the dialog was raised.
+    Q_INVOKABLE int dialogRequests() const;
+
+private:
+    std::unique_ptr<tallywick::test::TempSet> m_set;
+    tallywick::test::FakeFileDialog *m_dialog;
+};

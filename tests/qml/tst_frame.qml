@@ -1,0 +1,144 @@
+import QtQuick
+import QtTest
+import Tallywick
+import TallywickTest
+
+// The frame as a user meets it: which controls are enabled in each state of
+// the language file set, and what the darkmode switch and the sheets do.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: pageComponent
+        MyHomePage { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "Frame"
+        when: windowShown
+
+        property var page
+        property var editor
+
+        function init() {
+            failOnWarning(/.*/)
+            page = createTemporaryObject(pageComponent, root)
+            editor = page.editor
+        }
+
+        function find(name) {
+            const item = findChild(page, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        // As text, so that a failure shows which control is off.
+        function enabledStates() {
+            return JSON.stringify({
+                open: find("openButton").enabled,
+                save: find("saveButton").enabled,
+                reset: find("resetButton").enabled,
+                search: find("searchButton").enabled,
+                plusShown: find("plusButton").visible,
+                plusEnabled: find("plusButton").enabled
+            })
+        }
+
+        function expected(states) {
+            return JSON.stringify(states)
+        }
+
+        function openSet(files) {
+            const paths = []
+            for (let i = 0; i < files.length; ++i)
+                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
+            TestSupport.queuePick(paths)
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find("openButton"))
+            finished.wait(5000)
+        }
+
+        Component { id: signalSpy; SignalSpy {} }
+
+        function test_enablingInEveryState() {
+            compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
+                                       plusShown: false, plusEnabled: false }), "no set")
+
+            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }])
+            compare(enabledStates(), expected({ open: false, save: false, reset: true, search: true,
+                                       plusShown: true, plusEnabled: true }), "set open")
+
+            editor.deleteItem("g", "k")
+            compare(enabledStates(), expected({ open: false, save: true, reset: true, search: true,
+                                       plusShown: true, plusEnabled: true }), "unsaved changes")
+
+            mouseClick(find("resetButton"))
+            compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
+                                       plusShown: false, plusEnabled: false }), "after reset")
+
+            openSet([{ name: "a.json", text: '{"x": {}}' }, { name: "b.json", text: '{"y": {}}' }])
+            compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
+                                       plusShown: true, plusEnabled: false }), "rejected set")
+        }
+
+        function test_darkModeSwitchTogglesFromAnywhereOnIt() {
+            const darkSwitch = find("darkModeSwitch")
+            const check = find("darkModeCheck")
+            verify(editor.isDarkMode)
+            verify(check.checked)
+            compare(find("appBar").color, Qt.color("#0D47A1"))
+
+            mouseClick(darkSwitch, darkSwitch.width - 8, darkSwitch.height / 2)
+            verify(!editor.isDarkMode)
+            verify(!check.checked)
+            compare(find("appBar").color, Qt.color("#1E88E5"))
+            compare(find("bottomBar").color, Qt.color("#1E88E5"))
+
+            // The check box itself takes no input, but a tap on it still
+            // reaches the switch.
+            mouseClick(check)
+            verify(editor.isDarkMode)
+        }
+
+        function test_searchFieldShownOnlyWhileSearching() {
+            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }])
+            const box = find("searchBox")
+            verify(!box.visible)
+            mouseClick(find("searchButton"))
+            verify(box.visible)
+            // Ctrl+F does what "search" does while it is enabled.
+            keySequence(StandardKey.Find)
+            verify(!box.visible)
+            verify(!editor.isSearching)
+        }
+
+        function test_versionLinkRaisesDownloadSheetEvenWithNoSet() {
+            const sheet = find("downloadSheet")
+            mouseClick(find("versionLink"))
+            tryCompare(sheet, "opened", true)
+            compare(sheet.height, root.height * 0.8)
+            compare(find("sheetHeader").color, editor.primaryDark)
+            // Escape closes the sheet as a tap outside it does.
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+
+            mouseClick(find("versionLink"))
+            tryCompare(sheet, "opened", true)
+            mouseClick(root, root.width / 2, 20)
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_messageBarShowsOneTextForFourSeconds() {
+            const bar = find("messageBar")
+            TestSupport.queuePick([])
+            mouseClick(find("openButton"))
+            tryCompare(bar, "visible", true)
+            compare(find("messageText").text, "Not supported: you have to select at least one json file")
+            wait(3500)
+            verify(bar.visible)
+            tryCompare(bar, "visible", false, 1500)
+        }
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tallywick::test {
+
+/// A temporary folder for one test's language files.
+class TempSet
+{
+public:
+    TempSet();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    /// Writes `bytes` to `name` inside the folder and returns its full path.
+    QString write(const QString &name, const QByteArray &bytes);
+    /// The whole content of `path`, or a null array when it cannot be read.
+    static QByteArray read(const QString &path);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace tallywick::test
