@@ -214,6 +214,10 @@ public:
     Q_INVOKABLE void deleteItem(const QString &groupKey, const QString &stringKey);
     void _deleteItem(const QString &groupKey, const QString &stringKey);
 
+    /// A tap on the string row `stringKey` of group `groupIndex`: fills the
+    /// value editors from that group in every file and raises the edit sheet.
+    Q_INVOKABLE void editItemPressed(int groupIndex, const QString &stringKey);
+
     /// The floating "+": empties the group key and raises the add sheet in
     /// group mode.
     Q_INVOKABLE void addGroupPressed();
@@ -261,6 +265,11 @@ signals:
 
     /// Shows `text` in the transient message bar.
     void messageRequested(const QString &text);
+    /// Raises the edit sheet for `stringKey` of group `groupKey`.
+    void editSheetRequested(const QString &groupKey, const QString &stringKey);
+    /// Asks the group list to bring group `groupIndex` into view, and its row
+    /// `stringKey` when that is not empty.
+    void revealRequested(int groupIndex, const QString &stringKey);
     /// Raises the add sheet; `groupMode` is false in string mode.
     void addSheetRequested(bool groupMode);
     /// Raises the download sheet.

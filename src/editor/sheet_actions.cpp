@@ -3,6 +3,17 @@
 
 namespace tallywick {
 
+void MyHomePageState::editItemPressed(int groupIndex, const QString &stringKey)
+{
+    if (!m_jsonContents || m_jsonContents->empty())
+        return;
+    const auto &reference = m_jsonContents->front();
+    if (groupIndex < 0 || groupIndex >= int(reference.size()))
+        return;
+    const auto groupKey = (reference.begin() + groupIndex)->key();
+    emit editSheetRequested(QString::fromUtf8(groupKey.data(), qsizetype(groupKey.size())), stringKey);
+}
+
 void MyHomePageState::addGroupPressed()
 {
     if (!hasFiles())
