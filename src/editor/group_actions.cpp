@@ -63,7 +63,7 @@ void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringK
 {
     setEdited(true);
     _deleteItem(groupKey, stringKey);
-    emit contentsChanged();
+    noteContentsChanged();
 }
 
 void MyHomePageState::_deleteItem(const QString &groupKey, const QString &stringKey)

@@ -84,6 +84,12 @@ void MyHomePageState::setEdited(bool edited)
     emit isEditedChanged();
 }
 
+void MyHomePageState::noteContentsChanged()
+{
+    ++m_contentsRevision;
+    emit contentsChanged();
+}
+
 void MyHomePageState::reset()
 {
     // A load still under way belongs to the set that reset drops.

@@ -241,6 +241,13 @@ public:
     /// Sets or clears the edited mark in one step.
     void setEdited(bool edited);
 
+    /// Every change of the texts or keys held in the contents goes through
+    /// here: it counts the change and tells the group list.
+    void noteContentsChanged();
+    /// How many changes the contents have had; a save compares it before and
+    /// after its writes to know whether what it wrote is still all there is.
+    quint64 contentsRevision() const { return m_contentsRevision; }
+
 signals:
     void groupListScrollChanged();
     void isEditedChanged();
@@ -301,6 +308,7 @@ private:
     /// Counts reset and every new load, so that a load that ends after the
     /// state moved on leaves nothing behind.
     quint64 m_loadGeneration = 0;
+    quint64 m_contentsRevision = 0;
 };
 
 } // namespace tallywick
