@@ -1,11 +1,13 @@
 # make run   install what is missing, build, start the editor
 # make test  install what is missing, build, run every test headless
 BUILD ?= build
+# The core and its tests again, with AddressSanitizer and UBSan.
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test test-sanitize bench fuzz package clean
+.PHONY: deps build build-sanitize run test test-sanitize bench fuzz package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -16,14 +18,27 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+$(SANITIZE_BUILD)/build.ninja:
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_BUILD_GUI=OFF
+
+build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
 run: build
 	$(BUILD)/src/tallywick
 
-test: build
+test: build build-sanitize
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+
+# Any sanitizer report fails the test that triggered it.
+test-sanitize: build-sanitize
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
