@@ -217,6 +217,20 @@ public:
     /// A tap on the string row `stringKey` of group `groupIndex`: fills the
     /// value editors from that group in every file and raises the edit sheet.
     Q_INVOKABLE void editItemPressed(int groupIndex, const QString &stringKey);
+    /// Fills value editor i with the text that file i holds under `stringKey`
+    /// in group `groupKey` (empty where it holds none) and raises the edit
+    /// sheet.
+    void _editItemDialog(const QString &groupKey, const QString &stringKey);
+    /// For the edit sheet, one entry per file: empty where the file's field
+    /// edits a text (or a missing key), else the JSON of the value of another
+    /// kind that the file holds under the key, which the sheet shows
+    /// read-only and "Save changes" never overwrites.
+    Q_INVOKABLE QStringList lockedValues(const QString &groupKey, const QString &stringKey) const;
+    /// "Save changes" of the edit sheet: writes value editor i under
+    /// `stringKey` in group `groupKey` of file i, in place, and marks the set
+    /// as edited 500 ms later. A file that lacks the key gets it only when its
+    /// editor holds a text, at the place the reference file's order gives.
+    Q_INVOKABLE void saveItemChanges(const QString &groupKey, const QString &stringKey);
 
     /// The floating "+": empties the group key and raises the add sheet in
     /// group mode.
@@ -228,6 +242,12 @@ public:
     /// sheet in group mode (no index) or string mode.
     void _rowAddNewGroupOrString(std::optional<int> groupIndex);
     void _clearEditTexts();
+    /// "Add" of the add sheet: adds the group of `groupKeyText` (group mode)
+    /// or the string key of `stringKeyText` to that group (string mode) in
+    /// every file, with the text of each file's value editor, marks the set
+    /// as edited, expands the group and asks for it to be shown. Returns the
+    /// empty text, or why nothing was added (an empty or existing key).
+    Q_INVOKABLE QString addGroupOrString(bool groupMode);
     /// The version link: raises the download sheet.
     Q_INVOKABLE void _downloadDialog();
 

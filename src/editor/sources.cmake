@@ -3,6 +3,7 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/my_home_page_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sheet_entries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load_data.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp)
