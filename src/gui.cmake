@@ -31,4 +31,5 @@ target_link_libraries(tallywick_dialog PUBLIC tallywick_core Qt6::Widgets)
 qt_add_executable(tallywick main.cpp)
 target_link_libraries(tallywick PRIVATE tallywick_qml tallywick_qmlplugin tallywick_dialog
     Qt6::Quick Qt6::QuickControls2 Qt6::Widgets)
+include(${PROJECT_SOURCE_DIR}/packaging/window_icon.cmake OPTIONAL)
 target_include_directories(tallywick_qml PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/screen)

@@ -1,6 +1,7 @@
 #include "dialog/qt_file_dialog_service.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -17,6 +18,10 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationName(QStringLiteral("tallywick"));
     QApplication::setApplicationVersion(QStringLiteral(TALLYWICK_VERSION));
+    // The icon the launcher shows. On Wayland the compositor takes it from
+    // the desktop entry named here, on X11 from the window itself.
+    QApplication::setDesktopFileName(QStringLiteral("tallywick"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallywick.svg")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
