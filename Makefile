@@ -1,5 +1,6 @@
 # make run   install what is missing, build, start the editor
 # make test  install what is missing, build, run every test headless
+# make package  install what is missing, build, make the Debian package
 BUILD ?= build
 # The core and its tests again, with AddressSanitizer and UBSan.
 SANITIZE_BUILD ?= build-sanitize
@@ -39,6 +40,9 @@ test-sanitize: build-sanitize
 
 bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -25,6 +25,11 @@ packages=(
     nodejs
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
+    # the Debian package: dpkg-shlibdeps and file for CPack, the desktop
+    # entry's validator for the install check
+    dpkg-dev file desktop-file-utils
+    # native file dialogs: the GTK file chooser and the desktop portal
+    qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
 )
 
 missing=()
