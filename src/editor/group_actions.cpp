@@ -1,6 +1,8 @@
 // The handlers of the group list and of search.
 #include "editor/my_home_page_state.h"
 
+#include "editor/group_list_model.h"
+#include "editor/palette.h"
 #include "json/text.h"
 
 namespace tallywick {
@@ -36,6 +38,9 @@ void MyHomePageState::setAllGroupsExpanded(bool expanded)
 
 void MyHomePageState::searchSwitch()
 {
+    // Search belongs to an open set; the button is off without one.
+    if (!hasFiles() && !m_isSearching)
+        return;
     m_isSearching = !m_isSearching;
     if (m_isSearching) {
         setAllGroupsExpanded(true);
@@ -59,10 +64,60 @@ void MyHomePageState::searchFieldChanged(const QString &text)
     emit searchTextChanged();
 }
 
+bool MyHomePageState::isSearchHit(const QString &stringKey, const QStringList &texts) const
+{
+    if (!m_isSearching)
+        return false;
+    const SearchNeedle needle(m_searchText);
+    if (needle.foundIn(stringKey))
+        return true;
+    for (const QString &text : texts) {
+        if (needle.foundIn(text))
+            return true;
+    }
+    return false;
+}
+
+QColor MyHomePageState::_getRowColor(const QString &stringKey, const QStringList &texts) const
+{
+    if (isSearchHit(stringKey, texts))
+        return QColor::fromRgba(palette::red500);
+    return QColor::fromRgba(m_isDarkMode ? palette::grey500 : palette::grey400);
+}
+
+void MyHomePageState::revealItem(int groupIndex, const QString &stringKey)
+{
+    ensureGroupFlags();
+    if (!m_groupExpanded || groupIndex < 0 || groupIndex >= int(m_groupExpanded->size()))
+        return;
+    if (!(*m_groupExpanded)[groupIndex]) {
+        (*m_groupExpanded)[groupIndex] = true;
+        emit groupExpandedChanged();
+    }
+    emit revealRequested(groupIndex, stringKey);
+}
+
+void MyHomePageState::revealSearchHit(bool backwards)
+{
+    if (!m_isSearching || !m_jsonContents || m_jsonContents->empty())
+        return;
+    const RowPlace from = m_groupList->placeAtOffset(m_groupListScroll);
+    const auto hit = m_searchHits->step(backwards, from);
+    if (!hit)
+        return;
+    const auto &reference = m_jsonContents->front();
+    if (std::size_t(hit->group) >= reference.size())
+        return;
+    const auto *group = groupObjectOf(reference, (reference.begin() + hit->group)->key());
+    if (!group || std::size_t(hit->key) >= group->size())
+        return;
+    revealItem(hit->group, json::toQString((group->begin() + hit->key)->key()));
+}
+
 void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringKey)
 {
     setEdited(true);
-    _deleteItem(groupKey, stringKey);
+    m_groupList->removeStringKey(groupKey, stringKey, [&] { _deleteItem(groupKey, stringKey); });
     noteContentsChanged();
 }
 
@@ -85,7 +140,7 @@ void MyHomePageState::_deleteItem(const QString &groupKey, const QString &string
 
 void MyHomePageState::addStringPressed(int groupIndex)
 {
-    if (!m_jsonContents || m_jsonContents->empty())
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty())
         return;
     const auto &reference = m_jsonContents->front();
     if (groupIndex < 0 || groupIndex >= int(reference.size()))

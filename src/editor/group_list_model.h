@@ -1,25 +1,198 @@
 #pragma once
 
+#include "editor/search_hits.h"
+
 #include <QAbstractListModel>
+#include <QStringList>
+
+#include <boost/json/object.hpp>
+#include <boost/json/string_view.hpp>
+
+#include <vector>
 
 namespace tallywick {
 
 class MyHomePageState;
 
-/// The group list as one flat list: group header bars, "tap to expand ..."
-/// strips and string rows.
+/// What one language file holds for a string row.
+enum class CellKind {
+    Text,    ///< a text: the cell shows it (an empty text shows an empty cell)
+    Missing, ///< the group lacks the key, or the file's group is not an object
+    Number,
+    Boolean,
+    Null,
+    Object,
+    Array,
+};
+
+/// The object that `content` holds under `groupKey`, or null where the group
+/// is missing or holds something else (a group held as "" or [] has no keys).
+const boost::json::object *groupObjectOf(const boost::json::object &content, boost::json::string_view groupKey);
+
+/// What `group` (a file's group object, possibly null) holds under `stringKey`.
+CellKind cellKindOf(const boost::json::object *group, boost::json::string_view stringKey);
+
+/// The group list as one flat list, so that a view builds only the rows in
+/// view, even inside a group of many keys. Each group entry is a header bar,
+/// then either its string rows (expanded) or its "tap to expand ..." strip
+/// (collapsed), then a gap. Rows are derived on demand from the editor
+/// state's contents, which stay the only copy of the texts; the model keeps
+/// just the shape of each entry (how many rows, expanded or not) so that a row
+/// is found in O(log groups).
+///
+/// Changes arrive as fine-grained inserts and removals (a toggle, a delete, a
+/// key added), so that a view keeps its place; a change of many groups at once
+/// (search switched on or off) replaces the layout and keeps the group at the
+/// top of the view where it was. The scroll offset in the editor state is the
+/// exact offset of the list with every row at its own height; the model keeps
+/// it on the same row across every change and within range when the list
+/// gets shorter.
 class GroupListModel : public QAbstractListModel
 {
     Q_OBJECT
 
+    /// Height of the whole list, every row at its own height.
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY geometryChanged)
+    /// Height of the view that shows the list; the scroll offset is kept
+    /// within contentHeight - viewportHeight.
+    Q_PROPERTY(qreal viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportHeightChanged)
+
 public:
+    /// The piece of a group entry that a row draws.
+    enum RowKind {
+        HeaderRow, ///< the header bar: "+ String", the title, the arrow
+        StripRow,  ///< "tap to expand ..." below a collapsed entry
+        StringRow, ///< one string key with its texts
+        GapRow,    ///< the space after an entry
+    };
+    Q_ENUM(RowKind)
+
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        RowHeightRole,
+        GroupIndexRole,
+        GroupKeyRole,
+        TitleRole,
+        ExpandedRole,
+        KeyIndexRole,
+        StringKeyRole,
+        TextsRole,     ///< one text per language file; empty where a cell is not a text
+        CellKindsRole, ///< one CellKind per language file
+        RowColorRole,
+    };
+    Q_ENUM(Role)
+
+    /// CellKind, as QML sees it.
+    enum Cell { TextCell, MissingCell, NumberCell, BooleanCell, NullCell, ObjectCell, ArrayCell };
+    Q_ENUM(Cell)
+
+    static constexpr qreal headerHeight = 44;
+    static constexpr qreal stripHeight = 15;
+    static constexpr qreal stringRowHeight = 45;
+    static constexpr qreal gapHeight = 10;
+
     explicit GroupListModel(MyHomePageState *state, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    qreal contentHeight() const;
+    qreal viewportHeight() const { return m_viewportHeight; }
+    void setViewportHeight(qreal height);
+
+    /// Row of the header bar of `group`; -1 when there is no such group.
+    Q_INVOKABLE int headerRow(int group) const;
+    /// Row of `stringKey` in `group`; -1 while the group is collapsed or lacks
+    /// the key.
+    Q_INVOKABLE int stringRow(int group, const QString &stringKey) const;
+    /// Offset of the top of `row` in the whole list.
+    Q_INVOKABLE qreal rowTop(int row) const;
+    /// The row that covers `offset` (the last row past the end, -1 when empty).
+    Q_INVOKABLE int rowAtOffset(qreal offset) const;
+    /// Cell kind (a Cell value) of file `file` in the row of `stringKey` in
+    /// `group`, for the sheets: what the file holds there.
+    Q_INVOKABLE int cellKind(int group, const QString &stringKey, int file) const;
+
+    /// Where the row at `offset` stands in the contents: its group, and its key
+    /// index, or -1 for the header bar, strip and gap.
+    RowPlace placeAtOffset(qreal offset) const;
+
+    /// Removes `stringKey` from group `groupKey` through `remove`, announcing
+    /// the removal of its row so that the view keeps its place.
+    template<typename Remove>
+    void removeStringKey(const QString &groupKey, const QString &stringKey, Remove remove)
+    {
+        const auto removal = beginKeyRemoval(groupKey, stringKey);
+        remove();
+        endKeyRemoval(removal);
+    }
+
+signals:
+    void viewportHeightChanged();
+    /// Rows were inserted, removed or replaced; emitted after the model's own
+    /// signals, so that a view has seen the change.
+    void geometryChanged();
+    /// The whole layout is about to be replaced (a new set, search switched).
+    void layoutAboutToBeReplaced();
+    /// The layout was replaced; the scroll offset in the state says where the
+    /// view belongs now.
+    void layoutReplaced();
 
 private:
+    struct Entry
+    {
+        int keys = 0;          ///< string keys of the reference group
+        bool expanded = false; ///< rows shown: its keys, else the strip
+        int shownKeys = 0;     ///< string rows in the list (while expanded)
+    };
+    struct Removal
+    {
+        int group = -1;
+        int row = -1;
+    };
+    struct Anchor
+    {
+        int group = -1;
+        int key = -1;   ///< key index of a string row, else -1
+        int piece = 0;  ///< RowKind of the anchored row
+        qreal delta = 0;
+    };
+
+    static int rowsOf(const Entry &entry) { return 2 + (entry.expanded ? entry.shownKeys : 1); }
+    static qreal heightOf(const Entry &entry);
+
+    std::vector<Entry> wantedLayout() const;
+    void relayout();
+    void replaceLayout(std::vector<Entry> layout, bool keepAnchor);
+    void recomputeFrom(std::size_t group);
+    int groupOfRow(int row) const;
+    RowKind kindAt(int group, int offset) const;
+    const boost::json::object *referenceGroup(int group) const;
+    QString groupKey(int group) const;
+    Anchor anchorAt(qreal offset) const;
+    qreal offsetOf(const Anchor &anchor) const;
+    void keepScrollInRange();
+    void scrollForInsertion(qreal at, qreal height);
+    void scrollForRemoval(qreal from, qreal to);
+    void recolour();
+
+    Removal beginKeyRemoval(const QString &groupKey, const QString &stringKey);
+    void endKeyRemoval(const Removal &removal);
+
+    // Steps of a fine-grained change of one group, each inside its own
+    // begin/end pair.
+    void showKeys(std::size_t group, int keys);
+    void setExpanded(std::size_t group, bool expanded);
+
     MyHomePageState *m_state;
+    std::vector<Entry> m_layout;
+    std::vector<int> m_firstRow;  ///< first row of each group, and the total at the end
+    std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end
+    qreal m_viewportHeight = 0;
+    qreal m_scroll = 0;                   ///< the scroll offset while rows change
+    const void *m_setIdentity = nullptr;  ///< the set the layout was made for
+    bool m_relayouting = false;
 };
 
 } // namespace tallywick

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/search_hits.h"
 #include "editor/text_editor.h"
 
 #include <QColor>
@@ -111,6 +112,8 @@ class MyHomePageState : public QObject
 
     /// The group list, one flat row per group header bar, strip or string row.
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
+    /// The count of the rows that the search text hits, and the step through them.
+    Q_PROPERTY(tallywick::SearchHits *searchHits READ searchHits CONSTANT)
 
     /// A load is under way (between the dialog closing and the set shown).
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -179,6 +182,7 @@ public:
     Q_INVOKABLE QColor _getEditedColor() const;
 
     GroupListModel *groupList() const { return m_groupList; }
+    SearchHits *searchHits() const { return m_searchHits; }
 
     bool isLoading() const { return m_isLoading; }
     qreal loadProgress() const { return m_loadProgress; }
@@ -208,6 +212,17 @@ public:
     void ensureGroupFlags();
     /// Sets every present expansion flag to `expanded`.
     void setAllGroupsExpanded(bool expanded);
+    /// The search hit test: search is on and `stringKey` or one of `texts`,
+    /// in upper case, contains the search text in upper case.
+    bool isSearchHit(const QString &stringKey, const QStringList &texts) const;
+    /// Fill colour of a string row: red for a search hit, grey otherwise.
+    Q_INVOKABLE QColor _getRowColor(const QString &stringKey, const QStringList &texts) const;
+    /// Expands group `groupIndex` and asks the group list to bring it into
+    /// view, and its row `stringKey` when that is not empty.
+    Q_INVOKABLE void revealItem(int groupIndex, const QString &stringKey);
+    /// Enter (Shift+Enter) in the search field: reveals the next (previous)
+    /// row that the search text hits, from the top of the list's view.
+    Q_INVOKABLE void revealSearchHit(bool backwards);
 
     /// Removes `stringKey` from group `groupKey` in every language file and
     /// marks the set as edited.
@@ -321,6 +336,7 @@ private:
     std::optional<std::vector<bool>> m_groupExpanded;
 
     GroupListModel *m_groupList;
+    SearchHits *m_searchHits = new SearchHits(this);
 
     bool m_isLoading = false;
     qreal m_loadProgress = 0;

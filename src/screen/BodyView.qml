@@ -1,9 +1,135 @@
 import QtQuick
 import Tallywick
+import QtQuick.Controls
 
-// The body: the language header above the group list.
+// The body: the language header above the group list. The list is one flat
+// model of rows (header bars, strips, string rows, gaps) from which only the
+// rows in view are built, and built again from reused delegates.
+//
+// The scroll offset lives in the editor state as the exact offset of the
+// list with every row at its own height, which the model can compute and a
+// ListView, which estimates the rows it has not built, cannot. The view
+// writes it on every move and follows it when the state changes it: after a
+// change of the rows, after the layout was replaced, and when the list got
+// shorter.
 Item {
     id: body
 
     required property MyHomePageState editor
+
+    /// Width of every header cell, key cell and value cell.
+    readonly property real cellWidth: width / (editor.languageCount + 1)
+    readonly property alias listView: list
+
+    // Set while the view moves itself to the state's offset, and while the
+    // layout is being replaced: the view's position then says nothing.
+    property bool placing: false
+    property bool holding: false
+
+    LanguageHeader {
+        id: header
+        objectName: "languageHeader"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        visible: body.editor.hasFileNames
+        height: visible ? 50 : 0
+        editor: body.editor
+        cellWidth: body.cellWidth
+    }
+
+    ListView {
+        id: list
+        objectName: "groupListView"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        clip: true
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: body.editor.groupList
+
+        ScrollBar.vertical: ThumbScrollBar {}
+
+        delegate: MainKeyContent {
+            width: list.width
+            editor: body.editor
+            cellWidth: body.cellWidth
+        }
+
+        onContentYChanged: body.noteScrolled()
+    }
+
+    Binding {
+        target: body.editor.groupList
+        property: "viewportHeight"
+        value: list.height
+    }
+
+    /// The exact offset of what the view shows at its top.
+    function viewOffset() {
+        const row = list.indexAt(0, list.contentY)
+        if (row < 0)
+            return Math.max(0, list.contentY - list.originY)
+        const item = list.itemAtIndex(row)
+        return body.editor.groupList.rowTop(row) + (list.contentY - item.y)
+    }
+
+    function noteScrolled() {
+        if (placing || holding)
+            return
+        body.editor.groupListScroll = viewOffset()
+    }
+
+    /// Moves the view so that its top shows `offset`.
+    function placeAt(offset) {
+        const model = body.editor.groupList
+        const row = model.rowAtOffset(offset)
+        if (row < 0)
+            return
+        placing = true
+        list.forceLayout()
+        list.positionViewAtIndex(row, ListView.Beginning)
+        const item = list.itemAtIndex(row)
+        if (item)
+            list.contentY = item.y + (offset - model.rowTop(row))
+        placing = false
+    }
+
+    function followState() {
+        if (placing || holding)
+            return
+        list.forceLayout()
+        if (Math.abs(viewOffset() - body.editor.groupListScroll) > 0.5)
+            placeAt(body.editor.groupListScroll)
+    }
+
+    /// Brings `row` into view, moving as little as it takes.
+    function revealRow(row) {
+        if (row < 0)
+            return
+        list.forceLayout()
+        list.positionViewAtIndex(row, ListView.Contain)
+        noteScrolled()
+    }
+
+    Connections {
+        target: body.editor
+        function onGroupListScrollChanged() { body.followState() }
+        function onRevealRequested(groupIndex, stringKey) {
+            const model = body.editor.groupList
+            let row = stringKey !== "" ? model.stringRow(groupIndex, stringKey) : -1
+            if (row < 0)
+                row = model.headerRow(groupIndex)
+            body.revealRow(row)
+        }
+    }
+
+    Connections {
+        target: body.editor.groupList
+        function onLayoutAboutToBeReplaced() { body.holding = true }
+        function onLayoutReplaced() {
+            body.holding = false
+            body.placeAt(body.editor.groupListScroll)
+        }
+        function onGeometryChanged() { body.followState() }
+    }
+
+    Component.onCompleted: placeAt(editor.groupListScroll)
 }

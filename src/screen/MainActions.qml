@@ -56,7 +56,7 @@ Row {
         TextField {
             id: searchField
             objectName: "searchField"
-            anchors { fill: parent; leftMargin: 6; rightMargin: 6 }
+            anchors { fill: parent; leftMargin: 6; rightMargin: hitCount.visible ? hitCount.implicitWidth + 10 : 6 }
             verticalAlignment: TextInput.AlignVCenter
             topPadding: 0
             bottomPadding: 0
@@ -69,6 +69,23 @@ Row {
                 row.editor.searchFieldText.text = text
                 row.editor.searchFieldChanged(text)
             }
+            // Enter goes to the next row that the search hits, Shift+Enter
+            // to the previous one.
+            Keys.onReturnPressed: (event) => row.editor.revealSearchHit((event.modifiers & Qt.ShiftModifier) !== 0)
+            Keys.onEnterPressed: (event) => row.editor.revealSearchHit((event.modifiers & Qt.ShiftModifier) !== 0)
+        }
+
+        // How many rows the search hits ("3/120" once Enter stepped to one;
+        // "…" while the count is still running).
+        Text {
+            id: hitCount
+            objectName: "searchHitCount"
+            readonly property var hits: row.editor.searchHits
+            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            visible: hits.active
+            text: (hits.current >= 0 ? (hits.current + 1) + "/" : "") + hits.count + (hits.counting ? "…" : "")
+            color: "#757575"
+            font.pixelSize: 12
         }
     }
 

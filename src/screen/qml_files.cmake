@@ -10,6 +10,9 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/LoadingIndicator.qml
     ${CMAKE_CURRENT_LIST_DIR}/ThumbScrollBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/Icon.qml
-    ${CMAKE_CURRENT_LIST_DIR}/BodyView.qml)
+    ${CMAKE_CURRENT_LIST_DIR}/BodyView.qml
+    ${CMAKE_CURRENT_LIST_DIR}/LanguageHeader.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MainKeyContent.qml
+    ${CMAKE_CURRENT_LIST_DIR}/StringRow.qml)
 list(APPEND TALLYWICK_QML_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/qml_types.h)

@@ -30,3 +30,11 @@ struct GroupListModelForeign
     QML_NAMED_ELEMENT(GroupListModel)
     QML_UNCREATABLE("The group list belongs to the editor state.")
 };
+
+struct SearchHitsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::SearchHits)
+    QML_NAMED_ELEMENT(SearchHits)
+    QML_UNCREATABLE("The search hits belong to the editor state.")
+};

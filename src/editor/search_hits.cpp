@@ -1,0 +1,209 @@
+#include "editor/search_hits.h"
+
+#include "editor/group_list_model.h"
+#include "editor/my_home_page_state.h"
+#include "json/text.h"
+
+#include <algorithm>
+
+namespace tallywick {
+
+namespace {
+
+bool isAscii(boost::json::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Whether `text` in upper case contains `upperNeedle`; both are ASCII.
+bool asciiUpperContains(boost::json::string_view text, const QByteArray &upperNeedle)
+{
+    const std::size_t n = std::size_t(upperNeedle.size());
+    if (n > text.size())
+        return false;
+    const char *needle = upperNeedle.constData();
+    const std::size_t last = text.size() - n;
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (asciiUpper(text[i]) != needle[0])
+            continue;
+        std::size_t j = 1;
+        while (j < n && asciiUpper(text[i + j]) == needle[j])
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SearchNeedle::SearchNeedle(const QString &searchText)
+    : m_upper(searchText.toUpper())
+    , m_valid(true)
+{
+    const bool ascii = std::all_of(m_upper.cbegin(), m_upper.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        m_isAscii = true;
+        m_ascii = m_upper.toLatin1();
+    }
+}
+
+bool SearchNeedle::foundIn(const QString &text) const
+{
+    return m_valid && text.toUpper().contains(m_upper);
+}
+
+bool SearchNeedle::foundIn(boost::json::string_view utf8) const
+{
+    if (!m_valid)
+        return false;
+    if (isAscii(utf8)) {
+        // The upper case of ASCII text is ASCII: a needle with any other
+        // letter cannot be in it.
+        return m_isAscii && asciiUpperContains(utf8, m_ascii);
+    }
+    return foundIn(json::toQString(utf8));
+}
+
+SearchHits::SearchHits(MyHomePageState *state)
+    : QObject(state)
+    , m_state(state)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        runSlice(sliceMs);
+        if (m_counting)
+            m_timer.start();
+    });
+
+    connect(state, &MyHomePageState::searchTextChanged, this, &SearchHits::restart);
+    connect(state, &MyHomePageState::isSearchingChanged, this, &SearchHits::restart);
+    connect(state, &MyHomePageState::contentsChanged, this, &SearchHits::restart);
+    connect(state, &MyHomePageState::filesChanged, this, &SearchHits::restart);
+    connect(state, &MyHomePageState::setChanged, this, &SearchHits::restart);
+}
+
+void SearchHits::restart()
+{
+    const bool active = m_state->isSearching() && m_state->hasFiles()
+        && m_state->searchText() != MyHomePageState::noSearchText;
+    m_timer.stop();
+    const bool hadHits = !m_places.empty();
+    m_places.clear();
+    m_cursor = {};
+    m_needle = active ? SearchNeedle(m_state->searchText()) : SearchNeedle();
+    setCurrent(-1);
+    if (active != m_active) {
+        m_active = active;
+        emit activeChanged();
+    }
+    if (hadHits)
+        emit countChanged();
+    setCounting(active);
+    if (active)
+        m_timer.start();
+}
+
+void SearchHits::finish()
+{
+    if (!m_counting)
+        return;
+    m_timer.stop();
+    runSlice(-1);
+}
+
+void SearchHits::runSlice(qint64 budgetMs)
+{
+    const auto *contents = m_state->jsonContents();
+    if (!m_counting || !contents || contents->empty()) {
+        setCounting(false);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const std::size_t before = m_places.size();
+    const auto &reference = contents->front();
+    const std::size_t files = std::min<std::size_t>(std::size_t(m_state->languageCount()), contents->size());
+    std::vector<const boost::json::object *> groups(files);
+
+    int sinceCheck = 0;
+    bool outOfTime = false;
+    while (!outOfTime && std::size_t(m_cursor.group) < reference.size()) {
+        const auto &entry = *(reference.begin() + m_cursor.group);
+        const auto *group = groupObjectOf(reference, entry.key());
+        const int keys = group ? int(group->size()) : 0;
+        for (std::size_t f = 0; f < files; ++f)
+            groups[f] = groupObjectOf((*contents)[f], entry.key());
+
+        while (m_cursor.key < keys) {
+            const auto key = (group->begin() + m_cursor.key)->key();
+            bool hit = m_needle.foundIn(key);
+            for (std::size_t f = 0; !hit && f < files; ++f) {
+                if (!groups[f])
+                    continue;
+                const auto it = groups[f]->find(key);
+                if (it != groups[f]->end() && it->value().is_string())
+                    hit = m_needle.foundIn(boost::json::string_view(it->value().get_string()));
+            }
+            if (hit)
+                m_places.push_back(m_cursor);
+            ++m_cursor.key;
+            if (budgetMs >= 0 && ++sinceCheck == 64) {
+                sinceCheck = 0;
+                if (clock.elapsed() >= budgetMs) {
+                    outOfTime = true;
+                    break;
+                }
+            }
+        }
+        if (m_cursor.key >= keys) {
+            ++m_cursor.group;
+            m_cursor.key = 0;
+        }
+    }
+    if (m_places.size() != before)
+        emit countChanged();
+    if (std::size_t(m_cursor.group) >= reference.size())
+        setCounting(false);
+}
+
+std::optional<RowPlace> SearchHits::step(bool backwards, RowPlace from)
+{
+    finish();
+    if (m_places.empty())
+        return std::nullopt;
+    const int size = int(m_places.size());
+    int next;
+    if (m_current >= 0 && m_current < size) {
+        next = (m_current + (backwards ? size - 1 : 1)) % size;
+    } else {
+        const int at = int(std::lower_bound(m_places.begin(), m_places.end(), from) - m_places.begin());
+        next = backwards ? (at == 0 ? size - 1 : at - 1) : (at == size ? 0 : at);
+    }
+    setCurrent(next);
+    return m_places[std::size_t(next)];
+}
+
+void SearchHits::setCounting(bool counting)
+{
+    if (m_counting == counting)
+        return;
+    m_counting = counting;
+    emit countingChanged();
+}
+
+void SearchHits::setCurrent(int current)
+{
+    if (m_current == current)
+        return;
+    m_current = current;
+    emit currentChanged();
+}
+
+} // namespace tallywick

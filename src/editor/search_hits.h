@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <boost/json/string_view.hpp>
+
+#include <compare>
+#include <optional>
+#include <vector>
+
+namespace tallywick {
+
+class MyHomePageState;
+
+/// A search text ready for the hit test. It is converted to upper case once
+/// (full Unicode mapping: "ß" becomes "SS"); each text it is tried against is
+/// converted the same way and searched for plain containment.
+class SearchNeedle
+{
+public:
+    /// A needle that is found nowhere.
+    SearchNeedle() = default;
+    explicit SearchNeedle(const QString &searchText);
+
+    /// Nothing can contain this needle (search is off).
+    bool isNull() const { return !m_valid; }
+
+    /// `text`, converted to upper case, contains the needle.
+    bool foundIn(const QString &text) const;
+    /// The same test on UTF-8 text as the contents hold it. All-ASCII text is
+    /// searched in place, without converting it; any other text goes through
+    /// QString::toUpper, so the answer is always that of foundIn(QString).
+    bool foundIn(boost::json::string_view utf8) const;
+
+private:
+    QString m_upper;
+    QByteArray m_ascii; ///< the upper-case needle as bytes, when it is all ASCII
+    bool m_isAscii = false;
+    bool m_valid = false;
+};
+
+/// Where a string row stands in the contents: group index and key index in
+/// the reference file, both counted from 0 in file order.
+struct RowPlace
+{
+    int group = 0;
+    int key = 0;
+    auto operator<=>(const RowPlace &) const = default;
+};
+
+/// Counts the string rows that the search text hits, in all groups whether
+/// expanded or not, and keeps their places so that Enter can step through
+/// them. The count runs in short slices between events, so that typing never
+/// waits for it; each new search text, each change of the contents and each
+/// new set starts it again.
+class SearchHits : public QObject
+{
+    Q_OBJECT
+
+    /// Hits are counted: search is on and the field holds a text.
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
+    /// String rows found to hit so far; all of them once `counting` is false.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    /// The count has not yet been through every row.
+    Q_PROPERTY(bool counting READ counting NOTIFY countingChanged)
+    /// Position among the hits of the one last stepped to; -1 before a step.
+    Q_PROPERTY(int current READ current NOTIFY currentChanged)
+
+public:
+    /// Longest slice of counting between two events, in milliseconds.
+    static constexpr int sliceMs = 3;
+
+    explicit SearchHits(MyHomePageState *state);
+
+    bool active() const { return m_active; }
+    int count() const { return int(m_places.size()); }
+    bool counting() const { return m_counting; }
+    int current() const { return m_current; }
+
+    /// Runs the rest of the count at once.
+    void finish();
+    /// Every hit found so far, in row order.
+    const std::vector<RowPlace> &places() const { return m_places; }
+
+    /// Steps to the next hit (or the previous one) and returns its place; the
+    /// first step goes to the first hit at or after `from` (the last one
+    /// before it), and steps wrap around. Finishes the count first. Nothing
+    /// when there is no hit.
+    std::optional<RowPlace> step(bool backwards, RowPlace from);
+
+signals:
+    void activeChanged();
+    void countChanged();
+    void countingChanged();
+    void currentChanged();
+
+private:
+    void restart();
+    void runSlice(qint64 budgetMs);
+    void setCounting(bool counting);
+    void setCurrent(int current);
+
+    MyHomePageState *m_state;
+    QTimer m_timer;
+    SearchNeedle m_needle;
+    std::vector<RowPlace> m_places;
+    RowPlace m_cursor;
+    bool m_active = false;
+    bool m_counting = false;
+    int m_current = -1;
+};
+
+} // namespace tallywick

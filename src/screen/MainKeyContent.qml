@@ -1,0 +1,105 @@
+import QtQuick
+import Tallywick
+
+// One row of the group list, drawing the piece of a group entry that the row
+// is: the entry's header bar, its "tap to expand ..." strip, one of its
+// string rows, or the gap after it. One delegate for every piece, so that
+// the list reuses any row for any other.
+Item {
+    id: row
+
+    required property MyHomePageState editor
+    required property real cellWidth
+
+    // The row's data, from the group list model.
+    required property int index
+    required property int kind
+    required property real rowHeight
+    required property int groupIndex
+    required property string groupKey
+    required property string title
+    required property bool expanded
+    required property string stringKey
+    required property var texts
+    required property var cellKinds
+    required property color rowColor
+
+    readonly property color barColor: Qt.rgba(editor.accent.r, editor.accent.g, editor.accent.b, 200 / 255)
+
+    height: rowHeight
+
+    // Header bar: "+ String", the numbered title, the arrow. A tap anywhere
+    // but on the button opens or closes the entry.
+    Rectangle {
+        objectName: "groupHeader"
+        visible: row.kind === GroupListModel.HeaderRow
+        anchors.fill: parent
+        color: row.barColor
+
+        MouseArea {
+            objectName: "headerTapArea"
+            anchors.fill: parent
+            onClicked: row.editor.toggleGroup(row.groupIndex)
+        }
+        ActionButton {
+            id: addString
+            objectName: "addStringButton"
+            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            height: 32
+            editor: row.editor
+            text: "+ String"
+            labelColor: row.editor.accent
+            onClicked: row.editor.addStringPressed(row.groupIndex)
+        }
+        Text {
+            objectName: "groupTitle"
+            anchors { left: addString.right; right: arrow.left; leftMargin: 8; rightMargin: 8; verticalCenter: parent.verticalCenter }
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            text: row.title
+            color: "white"
+            font.pixelSize: 15
+        }
+        Icon {
+            id: arrow
+            objectName: "groupArrow"
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            name: row.expanded ? "arrowUp" : "arrowDown"
+            color: "white"
+        }
+    }
+
+    // Below a collapsed entry: the strip that opens it.
+    Rectangle {
+        objectName: "expandStrip"
+        visible: row.kind === GroupListModel.StripRow
+        anchors.fill: parent
+        color: row.barColor
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: row.editor.toggleGroup(row.groupIndex)
+        }
+        Text {
+            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            text: "tap to expand ..."
+            color: "white"
+            font { italic: true; pixelSize: 10 }
+        }
+    }
+
+    StringRow {
+        objectName: "stringRow"
+        visible: row.kind === GroupListModel.StringRow
+        anchors.fill: parent
+        editor: row.editor
+        cellWidth: row.cellWidth
+        groupIndex: row.groupIndex
+        groupKey: row.groupKey
+        stringKey: row.stringKey
+        texts: row.texts
+        cellKinds: row.cellKinds
+        rowColor: row.rowColor
+    }
+}

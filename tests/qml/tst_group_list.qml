@@ -1,0 +1,267 @@
+import QtQuick
+import QtTest
+import Tallywick
+import TallywickTest
+
+// The language header and the group list as a user meets them: sets loaded
+// through the fake dialog from real files, rows tapped and deleted with the
+// mouse, the list scrolled and the window resized.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: pageComponent
+        MyHomePage { anchors.fill: parent }
+    }
+    Component { id: signalSpy; SignalSpy {} }
+
+    TestCase {
+        name: "GroupList"
+        when: windowShown
+
+        property var page
+        property var editor
+        property var list
+        property var model
+
+        function init() {
+            failOnWarning(/.*/)
+            root.width = 1200
+            page = createTemporaryObject(pageComponent, root)
+            editor = page.editor
+            list = find(page, "groupListView")
+            model = editor.groupList
+        }
+
+        function find(parent, name) {
+            const item = findChild(parent, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function openSet(files) {
+            const paths = []
+            for (let i = 0; i < files.length; ++i)
+                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
+            TestSupport.queuePick(paths)
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find(page, "openButton"))
+            finished.wait(5000)
+        }
+
+        // The delegate that shows `row`, scrolled into view first.
+        function rowItem(row) {
+            list.positionViewAtIndex(row, ListView.Contain)
+            const item = list.itemAtIndex(row)
+            verify(item, "row " + row + " is not built")
+            return item
+        }
+
+        function headerItem(group) { return rowItem(model.headerRow(group)) }
+        function expandedAt(group) { return headerItem(group).expanded }
+
+        function groups(count, keysPerGroup) {
+            const content = {}
+            for (let g = 0; g < count; ++g) {
+                const group = {}
+                for (let k = 0; k < keysPerGroup; ++k)
+                    group["k" + k] = "text " + g + "." + k
+                content["g" + g] = group
+            }
+            return JSON.stringify(content)
+        }
+
+        function cellTexts(item) {
+            const texts = []
+            for (let i = 0; i < editor.languageCount; ++i)
+                texts.push(find(find(item, "valueCell" + i), "valueText").text)
+            return texts
+        }
+
+        function test_oneFileHasTwoHalfWidthColumns() {
+            openSet([{ name: "en.json", text: '{"g": {"hello": "Hello"}}' }])
+            const cells = find(page, "headerCells")
+            compare(cells.children.length, 3) // two cells and the repeater
+            compare(find(page, "headerCell0").width, 600)
+            compare(find(page, "headerCell1").width, 600)
+            compare(find(find(page, "headerCell1"), "languageName").text, "en.json")
+
+            editor.toggleGroup(0)
+            const row = rowItem(1)
+            compare(row.kind, GroupListModel.StringRow)
+            compare(find(row, "keyCell").width, 600)
+            compare(cellTexts(row), ["Hello"])
+            compare(find(row, "valueCell0").x, 0)
+            compare(find(row, "valueCell0").width, 600)
+        }
+
+        function test_everyLanguageKeepsItsColumn() {
+            openSet([
+                { name: "en.json", text: '{"g": {"a": "A-en", "b": "B-en", "c": "C-en", "d": ""}}' },
+                { name: "de.json", text: '{"g": {"a": "A-de", "c": 3, "d": "D-de"}}' },
+                { name: "fr.json", text: '{"g": {"a": "A-fr", "b": "B-fr", "c": "C-fr", "d": "D-fr"}}' }
+            ])
+            editor.toggleGroup(0)
+            compare(find(page, "headerCell1").width, 300)
+            compare(find(find(page, "headerCell2"), "languageName").text, "de.json")
+
+            // "b" is missing from the middle file: the French text stays under
+            // the third name and the middle cell says what is there.
+            const b = rowItem(model.stringRow(0, "b"))
+            compare(cellTexts(b), ["B-en", "missing", "B-fr"])
+            const french = find(b, "valueCell2")
+            const frenchName = find(page, "headerCell3")
+            tryVerify(() => french.mapToItem(root, 0, 0).x === frenchName.mapToItem(root, 0, 0).x,
+                      1000, "the French text stands under the French name")
+            verify(find(find(b, "valueCell1"), "valueText").opacity < 1)
+
+            const c = rowItem(model.stringRow(0, "c"))
+            compare(cellTexts(c), ["C-en", "number", "C-fr"])
+
+            // An empty text is an empty cell, not a missing one.
+            const d = rowItem(model.stringRow(0, "d"))
+            compare(cellTexts(d), ["", "D-de", "D-fr"])
+            compare(find(find(d, "valueCell0"), "valueText").opacity, 1)
+        }
+
+        function test_titlesStripsAndArrows() {
+            openSet([{ name: "en.json", text: groups(12, 2) }])
+            compare(find(headerItem(0), "groupTitle").text, "(1)  g0")
+            compare(find(headerItem(9), "groupTitle").text, "(10)  g9")
+
+            // Collapsed after loading: arrow down, strip below the header.
+            const header = headerItem(3)
+            compare(find(header, "groupArrow").name, "arrowDown")
+            const strip = rowItem(model.headerRow(3) + 1)
+            compare(strip.kind, GroupListModel.StripRow)
+            compare(strip.height, 15)
+
+            mouseClick(find(strip, "expandStrip"))
+            compare(expandedAt(3), true)
+            compare(find(headerItem(3), "groupArrow").name, "arrowUp")
+            compare(rowItem(model.headerRow(3) + 1).kind, GroupListModel.StringRow)
+
+            mouseClick(find(headerItem(3), "groupTitle"))
+            compare(expandedAt(3), false)
+            compare(rowItem(model.headerRow(3) + 1).kind, GroupListModel.StripRow)
+        }
+
+        function test_expandedGroupStaysExpandedAfterScrolling() {
+            openSet([{ name: "en.json", text: groups(80, 3) }])
+            mouseClick(find(headerItem(1), "groupTitle"))
+            verify(expandedAt(1))
+
+            list.positionViewAtEnd()
+            verify(list.itemAtIndex(model.headerRow(1)) === null, "group 1 should be out of view")
+            list.positionViewAtBeginning()
+
+            const header = headerItem(1)
+            compare(header.expanded, true)
+            compare(find(header, "groupArrow").name, "arrowUp")
+            compare(rowItem(model.headerRow(1) + 1).stringKey, "k0")
+        }
+
+        function test_deleteRemovesKeyEverywhereAndMarksEdited() {
+            const en = TestSupport.writeFile("en.json", '{"g": {"a": "1", "b": "2", "c": "3"}}')
+            const de = TestSupport.writeFile("de.json", '{"g": {"a": "eins", "b": "zwei"}}')
+            TestSupport.queuePick([en, de])
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find(page, "openButton"))
+            finished.wait(5000)
+            editor.toggleGroup(0)
+            verify(!find(page, "editedMark").visible)
+            const heightBefore = model.contentHeight
+            const rowsBefore = list.count
+
+            mouseClick(find(rowItem(model.stringRow(0, "b")), "deleteButton"))
+
+            verify(editor.isEdited)
+            verify(find(page, "editedMark").visible)
+            compare(find(page, "languageHeader").color, Qt.color("#B71C1C"))
+            compare(list.count, rowsBefore - 1)
+            compare(model.contentHeight, heightBefore - 45)
+            compare(model.stringRow(0, "b"), -1)
+            compare(rowItem(model.headerRow(0) + 2).stringKey, "c")
+            compare(editor.groupList.cellKind(0, "b", 0), GroupListModel.MissingCell)
+            compare(editor.groupList.cellKind(0, "b", 1), GroupListModel.MissingCell)
+            // The files on disk are not touched until "save".
+            compare(TestSupport.readFile(de), '{"g": {"a": "eins", "b": "zwei"}}')
+        }
+
+        function test_rowTapCallsTheEditSheet() {
+            openSet([{ name: "en.json", text: '{"first": {"x": "1"}, "second": {"y": "2"}}' }])
+            editor.toggleGroup(1)
+            const edit = signalSpy.createObject(page, { target: editor, signalName: "editSheetRequested" })
+            mouseClick(find(rowItem(model.stringRow(1, "y")), "valueCell0"))
+            compare(edit.count, 1)
+            compare(edit.signalArguments[0][0], "second")
+            compare(edit.signalArguments[0][1], "y")
+        }
+
+        function test_plusStringCallsTheAddSheet() {
+            openSet([{ name: "en.json", text: '{"first": {"x": "1"}, "second": {"y": "2"}}' }])
+            const add = signalSpy.createObject(page, { target: editor, signalName: "addSheetRequested" })
+            mouseClick(find(headerItem(1), "addStringButton"))
+            compare(add.count, 1)
+            compare(add.signalArguments[0][0], false)
+            compare(editor.groupKeyText.text, "second")
+            // The button is not the header bar: the entry did not open.
+            compare(expandedAt(1), false)
+        }
+
+        function test_addLanguageChangesNothing() {
+            openSet([{ name: "en.json", text: groups(3, 2) }])
+            const rows = list.count
+            mouseClick(find(page, "addLanguageButton"))
+            compare(list.count, rows)
+            verify(!editor.isEdited)
+            compare(editor.languageCount, 1)
+        }
+
+        function test_rejectedSetShowsNoCellsAndNoGroups() {
+            openSet([{ name: "a.json", text: '{"x": {"k": "v"}}' }, { name: "b.json", text: '{"y": {"k": "v"}}' }])
+            verify(!editor.hasFiles)
+            verify(editor.hasFileNames)
+            verify(find(page, "languageHeader").visible)
+            compare(find(page, "headerCells").children.length, 1) // the repeater alone
+            compare(list.count, 0)
+        }
+
+        function test_widerWindowWidensEveryCell() {
+            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }, { name: "de.json", text: '{"g": {"k": "w"}}' }])
+            editor.toggleGroup(0)
+            compare(find(page, "headerCell1").width, 400)
+            root.width = 1500
+            compare(find(page, "headerCell0").width, 500)
+            compare(find(page, "headerCell2").width, 500)
+            const row = rowItem(1)
+            compare(find(row, "keyCell").width, 500)
+            compare(find(row, "valueCell1").width, 500)
+        }
+
+        function test_scrollOffsetLivesInTheState() {
+            openSet([{ name: "en.json", text: groups(200, 20) }])
+            // Scrolled to group 50 by the view: the state has the exact offset.
+            list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
+            compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
+
+            // Search on expands every group: group 50 stays at the top.
+            editor.searchSwitch()
+            compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
+            compare(list.indexAt(0, list.contentY), model.headerRow(50))
+
+            // The state moves the view.
+            editor.groupListScroll = model.rowTop(model.stringRow(120, "k5")) + 10
+            compare(list.indexAt(0, list.contentY), model.stringRow(120, "k5"))
+
+            // Near the end, then every group collapses: the list is much
+            // shorter and the offset comes back within it.
+            list.positionViewAtEnd()
+            editor.searchSwitch()
+            verify(editor.groupListScroll <= model.contentHeight - list.height + 0.5)
+            tryVerify(() => list.itemAtIndex(list.count - 1) !== null)
+        }
+    }
+}
