@@ -1,0 +1,239 @@
+// Search through the real editor state: the hit test and the row colour, the
+// search switch and field, the count of hits that runs between events, and
+// Enter stepping through the hits.
+#include "editor/group_list_model.h"
+#include "editor/my_home_page_state.h"
+#include "editor/search_hits.h"
+#include "list_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tallywick;
+using tallywick::test::generatedSet;
+using tallywick::test::makeSet;
+
+namespace {
+
+constexpr QRgb red500 = 0xFFF44336;
+constexpr QRgb grey500 = 0xFF9E9E9E;
+constexpr QRgb grey400 = 0xFFBDBDBD;
+
+QRgb rowColour(const GroupListModel &model, int row)
+{
+    return model.data(model.index(row), GroupListModel::RowColorRole).value<QColor>().rgba();
+}
+
+void type(MyHomePageState &state, const QString &text)
+{
+    state.searchFieldText()->setText(text);
+    state.searchFieldChanged(text);
+}
+
+} // namespace
+
+class SearchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hitTest_data();
+    void hitTest();
+    void utf8TestAgreesWithTheQStringTest_data();
+    void utf8TestAgreesWithTheQStringTest();
+    void rowColourFollowsTheSearchAndTheLook();
+    void switchExpandsAllThenEmptiesAndCollapsesAll();
+    void countRunsBetweenEventsAndStartsAgainOnEachEdit();
+    void enterStepsThroughHitsFromTheTopOfTheView();
+};
+
+void SearchTest::hitTest_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("hit");
+
+    QTest::newRow("lower case finds an upper-case key") << "title" << "MAIN_TITLE" << QStringList{} << true;
+    QTest::newRow("upper case finds a lower-case text") << "WORLD" << "k" << QStringList{"hello world"} << true;
+    QTest::newRow("hit only in the second language") << "bonjour" << "greeting" << QStringList{"Hello", "Bonjour"}
+                                                     << true;
+    QTest::newRow("no hit anywhere") << "xyz" << "greeting" << QStringList{"Hello", "Bonjour"} << false;
+    QTest::newRow("sharp s is SS in upper case") << "strasse" << "k" << QStringList{"Hauptstraße"} << true;
+    QTest::newRow("non-ASCII letters") << "öffnen" << "k" << QStringList{"ÖFFNEN"} << true;
+    QTest::newRow("blanks are not trimmed") << " ab" << "abc" << QStringList{"xab"} << false;
+    QTest::newRow("no patterns") << "a.c" << "abc" << QStringList{"abc"} << false;
+    QTest::newRow("empty field searches for the placeholder") << "" << "x---**y" << QStringList{} << true;
+    QTest::newRow("empty field hits nothing else") << "" << "abc" << QStringList{"def"} << false;
+}
+
+void SearchTest::hitTest()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, hit);
+
+    MyHomePageState state;
+    state.commitLoadedSet(makeSet({R"({"g": {}})"}));
+    QVERIFY(!state.isSearchHit(key, texts + QStringList{field}));
+
+    state.searchSwitch();
+    type(state, field);
+    QCOMPARE(state.isSearchHit(key, texts), hit);
+    QCOMPARE(state._getRowColor(key, texts).rgba(), hit ? red500 : grey500);
+}
+
+void SearchTest::utf8TestAgreesWithTheQStringTest_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII in ASCII") << "ell" << "HELLO";
+    QTest::newRow("ASCII not in ASCII") << "elo" << "HELLO";
+    QTest::newRow("ASCII needle, long s in the text") << "S" << QString::fromUtf8("ſ");
+    QTest::newRow("ASCII needle, dotless i in the text") << "I" << QString::fromUtf8("ı");
+    QTest::newRow("non-ASCII needle, ASCII text") << QString::fromUtf8("é") << "e";
+    QTest::newRow("sharp s needle, ASCII text") << QString::fromUtf8("ß") << "SS";
+    QTest::newRow("needle longer than the text") << "abcdef" << "abc";
+    QTest::newRow("needle at the very end") << "yz" << "xyz";
+}
+
+void SearchTest::utf8TestAgreesWithTheQStringTest()
+{
+    QFETCH(QString, needle);
+    QFETCH(QString, text);
+    const SearchNeedle n(needle);
+    const QByteArray utf8 = text.toUtf8();
+    QCOMPARE(n.foundIn(boost::json::string_view(utf8.constData(), std::size_t(utf8.size()))), n.foundIn(text));
+    QVERIFY(!SearchNeedle().foundIn(text));
+}
+
+void SearchTest::rowColourFollowsTheSearchAndTheLook()
+{
+    MyHomePageState state;
+    QAbstractItemModelTester tester(state.groupList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    state.commitLoadedSet(makeSet({R"({"g": {"plain": "Hello", "second": "x", "count": 42}})",
+                                   R"({"g": {"plain": "Hallo", "second": "Bonjour", "count": 42}})"}));
+    state.toggleGroup(0);
+    const GroupListModel &model = *state.groupList();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    state.searchSwitch();
+    type(state, QStringLiteral("bonjour"));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(rowColour(model, 1), grey500);
+    QCOMPARE(rowColour(model, 2), red500);
+    // A number is never searched, even where it holds the search text.
+    type(state, QStringLiteral("42"));
+    QCOMPARE(rowColour(model, 3), grey500);
+
+    type(state, QStringLiteral("L"));
+    QCOMPARE(rowColour(model, 1), red500);
+    state.toggleDarkMode();
+    QCOMPARE(rowColour(model, 2), grey400);
+    QCOMPARE(rowColour(model, 1), red500);
+
+    // Deleting the whole text turns every row back at once.
+    type(state, QString());
+    QCOMPARE(state.searchText(), QStringLiteral("---**"));
+    for (int row = 1; row <= 3; ++row)
+        QCOMPARE(rowColour(model, row), grey400);
+}
+
+void SearchTest::switchExpandsAllThenEmptiesAndCollapsesAll()
+{
+    MyHomePageState state;
+    state.commitLoadedSet(generatedSet(2, 3, 2));
+    state.searchSwitch();
+    QVERIFY(state.isSearching());
+    QCOMPARE(*state.groupExpanded(), (std::vector<bool>{true, true, true}));
+
+    type(state, QStringLiteral("text"));
+    state.toggleGroup(1);
+    QCOMPARE(*state.groupExpanded(), (std::vector<bool>{true, false, true}));
+
+    state.searchSwitch();
+    QVERIFY(!state.isSearching());
+    QVERIFY(state.searchFieldText()->text().isEmpty());
+    QCOMPARE(state.searchText(), QStringLiteral("---**"));
+    QCOMPARE(*state.groupExpanded(), (std::vector<bool>{false, false, false}));
+    QCOMPARE(state.groupList()->rowCount(), 9);
+
+    state.searchSwitch();
+    QCOMPARE(*state.groupExpanded(), (std::vector<bool>{true, true, true}));
+    QVERIFY(state.searchFieldText()->text().isEmpty());
+}
+
+void SearchTest::countRunsBetweenEventsAndStartsAgainOnEachEdit()
+{
+    MyHomePageState state;
+    // 400 groups of 500 keys in two files: 200,000 rows, far more than one
+    // slice counts.
+    state.commitLoadedSet(generatedSet(2, 400, 500));
+    SearchHits &hits = *state.searchHits();
+    state.searchSwitch();
+    QVERIFY(!hits.active()); // an empty field counts nothing
+
+    type(state, QStringLiteral("1.7.49")); // "text 1.7.49" and "text 1.7.490" to "text 1.7.499"
+    QVERIFY(hits.active());
+    QVERIFY(hits.counting());
+    QCOMPARE(hits.count(), 0); // nothing counted while the edit is handled
+    QTRY_VERIFY_WITH_TIMEOUT(!hits.counting(), 10000);
+    QCOMPARE(hits.count(), 11);
+
+    type(state, QStringLiteral("K499"));
+    QVERIFY(hits.counting());
+    QCOMPARE(hits.count(), 0);
+    hits.finish();
+    QCOMPARE(hits.count(), 400);
+
+    // A change of the contents counts again.
+    state.deleteItem(QStringLiteral("g0"), QStringLiteral("k499"));
+    hits.finish();
+    QCOMPARE(hits.count(), 399);
+
+    state.searchSwitch();
+    QVERIFY(!hits.active());
+    QCOMPARE(hits.count(), 0);
+}
+
+void SearchTest::enterStepsThroughHitsFromTheTopOfTheView()
+{
+    MyHomePageState state;
+    state.commitLoadedSet(makeSet({R"({"a": {"x": "hit", "y": "no"}, "b": {"z": "no"}, "c": {"w": "HIT", "v": "hit"}})"}));
+    GroupListModel &model = *state.groupList();
+    model.setViewportHeight(100);
+    state.searchSwitch();
+    type(state, QStringLiteral("hit"));
+    QSignalSpy reveal(&state, &MyHomePageState::revealRequested);
+
+    const auto step = [&](bool backwards) {
+        state.revealSearchHit(backwards);
+        const QList<QVariant> args = reveal.takeLast();
+        return QStringLiteral("%1/%2").arg(args[0].toInt()).arg(args[1].toString());
+    };
+
+    // From the top of the view, which is at group "b".
+    state.setGroupListScroll(model.rowTop(model.headerRow(1)));
+    state.toggleGroup(2); // a hit in a collapsed group is opened when stepped to
+    QCOMPARE(step(false), QStringLiteral("2/w"));
+    QCOMPARE(state.groupExpanded()->at(2), true);
+    QCOMPARE(state.searchHits()->current(), 1);
+    QCOMPARE(step(false), QStringLiteral("2/v"));
+    QCOMPARE(step(false), QStringLiteral("0/x")); // wraps around
+    QCOMPARE(step(true), QStringLiteral("2/v"));
+
+    // A new search text starts again from the view.
+    type(state, QStringLiteral("hi"));
+    QCOMPARE(state.searchHits()->current(), -1);
+    QCOMPARE(step(true), QStringLiteral("0/x"));
+
+    type(state, QStringLiteral("nowhere"));
+    state.revealSearchHit(false);
+    QCOMPARE(reveal.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(SearchTest)
+#include "tst_search.moc"

@@ -1,0 +1,179 @@
+import QtQuick
+import QtTest
+import Tallywick
+import TallywickTest
+
+// Search as a user meets it: the "search" button, typing into the field,
+// the red rows, the count beside the field and Enter stepping to the hits.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: pageComponent
+        MyHomePage { anchors.fill: parent }
+    }
+    Component { id: signalSpy; SignalSpy {} }
+
+    TestCase {
+        name: "Search"
+        when: windowShown
+
+        readonly property color red: "#F44336"
+        readonly property color grey: "#9E9E9E"
+
+        property var page
+        property var editor
+        property var list
+        property var model
+        property var field
+
+        function init() {
+            failOnWarning(/.*/)
+            page = createTemporaryObject(pageComponent, root)
+            editor = page.editor
+            list = find(page, "groupListView")
+            model = editor.groupList
+            field = find(page, "searchField")
+        }
+
+        function find(parent, name) {
+            const item = findChild(parent, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function openSet(files) {
+            const paths = []
+            for (let i = 0; i < files.length; ++i)
+                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
+            TestSupport.queuePick(paths)
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find(page, "openButton"))
+            finished.wait(5000)
+        }
+
+        function rowItem(row) {
+            list.positionViewAtIndex(row, ListView.Contain)
+            const item = list.itemAtIndex(row)
+            verify(item, "row " + row + " is not built")
+            return item
+        }
+
+        function fill(group, key) {
+            return find(rowItem(model.stringRow(group, key)), "rowFill").color
+        }
+
+        function typeText(text) {
+            field.forceActiveFocus()
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function openThreeLanguages() {
+            openSet([
+                { name: "en.json", text: '{"menu": {"OPEN_FILE": "Open", "greeting": "Hello", "count": "7"}, "help": {"about": "About"}}' },
+                { name: "fr.json", text: '{"menu": {"OPEN_FILE": "Ouvrir", "greeting": "Bonjour", "count": 42}, "help": {"about": "À propos"}}' },
+                { name: "de.json", text: '{"menu": {"OPEN_FILE": "Öffnen", "greeting": "Hallo", "count": "sieben"}, "help": {"about": "Über"}}' }
+            ])
+        }
+
+        function test_switchOnExpandsEveryGroupAndShowsAnEmptyField() {
+            openThreeLanguages()
+            mouseClick(find(page, "searchButton"))
+            verify(find(page, "searchBox").visible)
+            compare(field.text, "")
+            compare(editor.searchText, "---**")
+            compare(rowItem(model.headerRow(0)).expanded, true)
+            compare(rowItem(model.headerRow(1)).expanded, true)
+            compare(fill(0, "greeting"), grey)
+            verify(!find(page, "searchHitCount").visible)
+        }
+
+        function test_typedTextColoursTheHits_data() {
+            return [
+                { tag: "lower case finds an upper-case key", text: "open_", red: ["OPEN_FILE"] },
+                { tag: "upper case finds lower-case texts", text: "HALL", red: ["greeting"] },
+                { tag: "a hit only in the second language", text: "bonj", red: ["greeting"] },
+                { tag: "a number is never searched", text: "42", red: [] },
+                { tag: "texts that are texts are", text: "7", red: ["count"] }
+            ]
+        }
+
+        function test_typedTextColoursTheHits(data) {
+            openThreeLanguages()
+            mouseClick(find(page, "searchButton"))
+            typeText(data.text)
+            compare(editor.searchText, data.text)
+            for (const key of ["OPEN_FILE", "greeting", "count"])
+                compare(fill(0, key), data.red.indexOf(key) >= 0 ? red : grey, key)
+            tryCompare(find(page, "searchHitCount"), "text", String(data.red.length))
+        }
+
+        function test_emptyingTheFieldTurnsEveryRowGrey() {
+            openThreeLanguages()
+            mouseClick(find(page, "searchButton"))
+            typeText("o")
+            compare(fill(0, "greeting"), red)
+            compare(fill(1, "about"), red)
+            keyClick(Qt.Key_Backspace)
+            compare(editor.searchText, "---**")
+            compare(fill(0, "greeting"), grey)
+            compare(fill(1, "about"), grey)
+        }
+
+        function test_switchOffEmptiesTheFieldAndCollapsesEveryGroup() {
+            openThreeLanguages()
+            mouseClick(find(page, "searchButton"))
+            typeText("hallo")
+            // A tap on a header bar still closes a single group.
+            mouseClick(find(rowItem(model.headerRow(1)), "groupTitle"))
+            compare(rowItem(model.headerRow(1)).expanded, false)
+
+            mouseClick(find(page, "searchButton"))
+            verify(!find(page, "searchBox").visible)
+            compare(field.text, "")
+            compare(editor.searchText, "---**")
+            compare(list.count, 6)
+            compare(rowItem(model.headerRow(0)).expanded, false)
+
+            mouseClick(find(page, "searchButton"))
+            compare(field.text, "")
+            compare(rowItem(model.headerRow(0)).expanded, true)
+            compare(rowItem(model.headerRow(1)).expanded, true)
+        }
+
+        function test_enterStepsToTheNextHitAndOpensItsGroup() {
+            const content = {}
+            for (let g = 0; g < 40; ++g) {
+                const group = {}
+                for (let k = 0; k < 10; ++k)
+                    group["k" + k] = (g === 5 && k === 3) || (g === 33 && k === 8) ? "needle" : "hay"
+                content["g" + g] = group
+            }
+            openSet([{ name: "en.json", text: JSON.stringify(content) }])
+            mouseClick(find(page, "searchButton"))
+            typeText("needle")
+            // Group 33 closed by hand: Enter opens it again when it gets there.
+            editor.toggleGroup(33)
+
+            keyClick(Qt.Key_Return)
+            const first = model.stringRow(5, "k3")
+            verify(list.itemAtIndex(first) !== null, "the first hit is in view")
+            compare(find(page, "searchHitCount").text, "1/2")
+
+            keyClick(Qt.Key_Return)
+            const second = model.stringRow(33, "k8")
+            verify(second >= 0, "group 33 was opened")
+            verify(list.itemAtIndex(second) !== null, "the second hit is in view")
+            compare(find(list.itemAtIndex(second), "rowFill").color, red)
+            compare(editor.groupListScroll, model.rowTop(list.indexAt(0, list.contentY)) + list.contentY
+                    - list.itemAtIndex(list.indexAt(0, list.contentY)).y)
+
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            verify(list.itemAtIndex(first) !== null, "back at the first hit")
+            compare(find(page, "searchHitCount").text, "1/2")
+        }
+    }
+}
