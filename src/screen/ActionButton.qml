@@ -1,18 +1,11 @@
 import QtQuick
-import Tallywick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Tallywick
 
 // A raised button of the editor screen: `buttonFill` while enabled, the
-// platform's disabled look otherwise.
-Button {
-    id: control
-
+// theme's disabled look otherwise.
+PillButton {
     required property MyHomePageState editor
-    property color labelColor: Material.primary
 
-    Material.background: enabled ? editor.buttonFill : undefined
-    Material.foreground: enabled ? labelColor : undefined
-    Material.elevation: 2
-    highlighted: false
+    fill: editor.buttonFill
 }

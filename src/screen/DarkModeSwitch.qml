@@ -21,12 +21,12 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 2
 
-        CheckBox {
+        SchemeCheckBox {
             objectName: "darkModeCheck"
             anchors.verticalCenter: parent.verticalCenter
             enabled: false
             checked: control.editor.isDarkMode
-            padding: 0
+            padding: 6
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

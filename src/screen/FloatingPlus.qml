@@ -1,7 +1,6 @@
 import QtQuick
-import Tallywick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Tallywick
 
 // The floating "+": a row as wide as the window less 80 at the right, with
 // the button at its end. Shown while a set is on screen, enabled while one
@@ -14,26 +13,42 @@ Item {
     visible: editor.plusShown
     height: button.height
 
-    RoundButton {
+    Button {
         id: button
         objectName: "plusButton"
         anchors { right: parent.right; rightMargin: 80 }
         width: 56
         height: 56
-        text: "+"
-        font.pixelSize: 24
+        padding: 0
         enabled: root.editor.plusEnabled
-        Material.background: root.editor.buttonFill
-        Material.foreground: root.editor.accent
-        Material.elevation: 6
         onClicked: root.editor.addGroupPressed()
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 6
-            radius: width / 2
-            color: "transparent"
-            border { color: root.editor.primaryDark; width: 1 }
+        contentItem: Text {
+            text: "+"
+            font.pixelSize: 24
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: button.enabled ? root.editor.accent
+                                  : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        }
+        // A third-generation floating button: rounded square, raised.
+        background: Item {
+            Rectangle {
+                visible: button.enabled
+                y: button.hovered ? 4 : 3
+                width: parent.width
+                height: parent.height
+                radius: 16
+                color: Theme.shadow
+                opacity: 0.2
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: button.enabled ? root.editor.buttonFill
+                                      : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+                border { color: root.editor.primaryDark; width: 1 }
+            }
         }
     }
 }

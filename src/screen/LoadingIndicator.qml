@@ -30,5 +30,21 @@ Item {
         from: 0
         to: 1
         value: root.editor.loadProgress
+
+        background: Rectangle {
+            implicitHeight: 4
+            radius: 2
+            color: Theme.primaryContainer
+        }
+        contentItem: Item {
+            implicitHeight: 4
+            Rectangle {
+                objectName: "loadProgressBar"
+                width: parent.width * root.editor.loadProgress
+                height: parent.height
+                radius: 2
+                color: Theme.primary
+            }
+        }
     }
 }

@@ -3,7 +3,7 @@ import Tallywick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The transient message bar: one text at a time, for 4 seconds; a new text
+// The transient message bar, in the theme's inverse surface colours: one text at a time, for 4 seconds; a new text
 // replaces the one on show and starts the time again.
 Rectangle {
     id: bar
@@ -20,7 +20,7 @@ Rectangle {
     width: Math.min(label.implicitWidth + 32, parent ? parent.width - 32 : 600)
     height: label.implicitHeight + 24
     radius: 4
-    color: "#323232"
+    color: Theme.inverseSurface
     visible: timer.running
 
     Label {
@@ -29,7 +29,7 @@ Rectangle {
         anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
-        color: "white"
+        color: Theme.inverseOnSurface
     }
 
     Timer {

@@ -5,6 +5,7 @@
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
 #include "editor/text_editor.h"
+#include "theme/theme.h"
 
 #include <QtQml/qqml.h>
 
@@ -37,4 +38,12 @@ struct SearchHitsForeign
     QML_FOREIGN(tallywick::SearchHits)
     QML_NAMED_ELEMENT(SearchHits)
     QML_UNCREATABLE("The search hits belong to the editor state.")
+};
+
+struct ThemeForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::Theme)
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
 };

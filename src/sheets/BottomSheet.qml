@@ -37,18 +37,38 @@ Popup {
     }
     onAboutToShow: dragOffset = 0
 
-    background: Rectangle {
-        color: sheet.editor.sheetFill
+    // Rounded top corners, as third-generation bottom sheets have them.
+    readonly property real cornerRadius: 24
+
+    background: Item {}
+
+    // The dimmed screen behind the sheet: the theme's scrim at 32 %.
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
     }
 
     contentItem: Item {
-        Rectangle {
+        // The header strip, 50 high, with rounded top corners: a rounded
+        // shape and a square block over its lower half keep the lower edge
+        // straight.
+        Item {
             id: header
             objectName: "sheetHeader"
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 50
-            color: sheet.editor.accent
 
+            readonly property color color: sheet.editor.accent
+
+            Rectangle {
+                anchors.fill: parent
+                radius: sheet.cornerRadius
+                color: header.color
+            }
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: parent.height / 2
+                color: header.color
+            }
             Label {
                 anchors.centerIn: parent
                 text: sheet.title

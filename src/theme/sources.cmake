@@ -6,3 +6,6 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/color_scheme.h
     ${CMAKE_CURRENT_LIST_DIR}/color_scheme.cpp
 )
+target_sources(tallywick_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/theme.h
+    ${CMAKE_CURRENT_LIST_DIR}/theme.cpp)

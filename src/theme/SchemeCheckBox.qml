@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Tallywick
+
+// A third-generation check box: an 18-square box with rounded corners,
+// filled with the primary colour and a check mark when checked; its
+// disabled look greys both with the on-surface colour.
+CheckBox {
+    id: control
+
+    readonly property color boxColor: enabled ? Theme.primary
+                                              : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+
+    padding: 11
+    spacing: 0
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+    implicitWidth: leftPadding + 18 + rightPadding
+    implicitHeight: topPadding + 18 + bottomPadding
+
+    indicator: Rectangle {
+        objectName: "checkIndicator"
+        x: control.leftPadding
+        y: (control.height - height) / 2
+        implicitWidth: 18
+        implicitHeight: 18
+        radius: 2
+        color: control.checked ? control.boxColor : "transparent"
+        border.width: control.checked ? 0 : 2
+        border.color: control.enabled ? Theme.onSurfaceVariant : control.boxColor
+
+        Icon {
+            anchors.centerIn: parent
+            visible: control.checked
+            name: "check"
+            size: 18
+            color: control.enabled ? Theme.onPrimary : Theme.surface
+        }
+    }
+    contentItem: Item {}
+}
