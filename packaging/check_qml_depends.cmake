@@ -2,15 +2,15 @@
 # Debian package depends on: Qt's -dev packages do not pull the qml6-module-*
 # packages in, so a missing one only shows when an installed editor starts.
 #
-# Follows the imports of our QML files through the modules they name: each
-# module's qmldir (its "import" and "depends" lines; "optional import" is
-# left out) and the QML files it ships. Each module found is mapped to the
-# package that owns its qmldir, and that package must be in DEPENDS.
+# Follows the imports of our QML files (every one under QML_ROOT, whichever
+# folder it lives in) through the modules they name: each module's qmldir
+# (its "import" and "depends" lines; "optional import" is left out) and the
+# QML files it ships. Each module found is mapped to the package that owns
+# its qmldir, and that package must be in DEPENDS.
 #
-# cmake -DQML_DIRS=dir|dir -DOWN_MODULES=Name|Name -DQT_QML_DIR=...
+# cmake -DQML_ROOT=dir -DOWN_MODULES=Name|Name -DQT_QML_DIR=...
 #       -DDEPENDS="pkg, pkg (>= 1) | alt, ..." -P check_qml_depends.cmake
 cmake_minimum_required(VERSION 3.24)
-string(REPLACE "|" ";" QML_DIRS "${QML_DIRS}")
 string(REPLACE "|" ";" OWN_MODULES "${OWN_MODULES}")
 
 # The names in DEPENDS, without versions; any alternative counts.
@@ -38,15 +38,11 @@ function(imports_of out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-set(queue)
-foreach(dir ${QML_DIRS})
-    file(GLOB files ${dir}/*.qml)
-    if(NOT files)
-        message(FATAL_ERROR "no QML files in ${dir}")
-    endif()
-    imports_of(found ${files})
-    list(APPEND queue ${found})
-endforeach()
+file(GLOB_RECURSE files ${QML_ROOT}/*.qml)
+if(NOT files)
+    message(FATAL_ERROR "no QML files under ${QML_ROOT}")
+endif()
+imports_of(queue ${files})
 
 set(seen)
 set(packages)
