@@ -75,11 +75,10 @@ SearchHits::SearchHits(MyHomePageState *state)
     , m_state(state)
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         runSlice(sliceMs);
         if (m_counting)
-            m_timer.start();
+            m_timer.start(0);
     });
 
     connect(state, &MyHomePageState::searchTextChanged, this, &SearchHits::restart);
@@ -107,7 +106,7 @@ void SearchHits::restart()
         emit countChanged();
     setCounting(active);
     if (active)
-        m_timer.start();
+        m_timer.start(startDelayMs);
 }
 
 void SearchHits::finish()

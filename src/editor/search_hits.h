@@ -54,9 +54,9 @@ struct RowPlace
 
 /// Counts the string rows that the search text hits, in all groups whether
 /// expanded or not, and keeps their places so that Enter can step through
-/// them. The count runs in short slices between events, so that typing never
-/// waits for it; each new search text, each change of the contents and each
-/// new set starts it again.
+/// them. The count runs in short slices between events, and only once typing
+/// pauses, so that typing never waits for it; each new search text, each
+/// change of the contents and each new set starts it again.
 class SearchHits : public QObject
 {
     Q_OBJECT
@@ -72,7 +72,10 @@ class SearchHits : public QObject
 
 public:
     /// Longest slice of counting between two events, in milliseconds.
-    static constexpr int sliceMs = 3;
+    static constexpr int sliceMs = 2;
+    /// The count starts this long after the last edit of the search text,
+    /// so that it never runs between a keystroke and the frame showing it.
+    static constexpr int startDelayMs = 100;
 
     explicit SearchHits(MyHomePageState *state);
 

@@ -1,0 +1,184 @@
+// The group list and search at a million texts, through the real screen
+// drawn offscreen: 10 language files of 100,000 keys each (1,000 groups of
+// 100 keys), then one group of 100,000 keys.
+//
+//   expand_all_and_jump_ms     search switched on (every group expanded) and
+//                              the list moved to its last row, to the end of
+//                              the next frame; median of 5
+//   search_keystroke_p50_ms    a key typed into the search field, to the end
+//   search_keystroke_max_ms    of the next frame; median and worst of 50,
+//                              typed 150 ms apart, so that the count of hits runs in between
+//   expand_group_of_100000_ms  one collapsed group of 100,000 keys opened, to
+//                              the end of the next frame; median of 5
+#include "editor/my_home_page_state.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+void qml_register_types_Tallywick();
+
+using namespace tallywick;
+
+namespace {
+
+LoadedSet makeSet(int files, int groups, int keys)
+{
+    LoadedSet set;
+    for (int f = 0; f < files; ++f) {
+        boost::json::object content;
+        content.reserve(std::size_t(groups));
+        for (int g = 0; g < groups; ++g) {
+            boost::json::object group;
+            group.reserve(std::size_t(keys));
+            for (int k = 0; k < keys; ++k)
+                group.emplace("key_" + std::to_string(g) + "_" + std::to_string(k),
+                              "Text number " + std::to_string(k) + " of group " + std::to_string(g) + " in language "
+                                  + std::to_string(f));
+            content.emplace("group_" + std::to_string(g), std::move(group));
+        }
+        const QString name = QStringLiteral("lang%1.json").arg(f);
+        set.files << QStringLiteral("/bench/") + name;
+        set.fileNames << name;
+        set.contents.push_back(std::move(content));
+    }
+    return set;
+}
+
+// Runs the event loop until the window has finished its next frame; returns
+// false when none came within a second.
+bool waitForFrame(QQuickView &view)
+{
+    QEventLoop loop;
+    bool swapped = false;
+    const auto connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, [&] {
+        swapped = true;
+        loop.quit();
+    });
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    view.update();
+    loop.exec();
+    QObject::disconnect(connection);
+    return swapped;
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    qml_register_types_Tallywick();
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1200, 800);
+    view.setSource(QUrl(QStringLiteral("qrc:/Tallywick/MyHomePage.qml")));
+    if (view.status() != QQuickView::Ready) {
+        std::fprintf(stderr, "the screen did not load\n");
+        return 1;
+    }
+    view.show();
+    waitForFrame(view);
+
+    auto *editor = view.rootObject()->property("editor").value<MyHomePageState *>();
+    auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("groupListView"));
+    auto *field = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchField"));
+    if (!editor || !list || !field) {
+        std::fprintf(stderr, "the screen lacks the editor, the list or the search field\n");
+        return 1;
+    }
+
+    editor->commitLoadedSet(makeSet(10, 1000, 100));
+    waitForFrame(view);
+
+    QElapsedTimer clock;
+    std::vector<double> jumps;
+    for (int run = 0; run < 5; ++run) {
+        clock.start();
+        editor->searchSwitch();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        if (!waitForFrame(view))
+            std::fprintf(stderr, "no frame after the jump\n");
+        jumps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (run < 4) {
+            editor->searchSwitch();
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            waitForFrame(view);
+        }
+    }
+    print("expand_all_and_jump_ms", median(jumps));
+
+    // Typing: a search that grows and shrinks, so that the count starts
+    // again at every key, and hits come and go.
+    field->forceActiveFocus();
+    const QString keys = QStringLiteral("number 7\b\b\b\b\b\b\b\bgroup 99\b\b\b\b\b\b\b\blanguage 3");
+    std::vector<double> strokes;
+    for (int i = 0; strokes.size() < 50; i = (i + 1) % int(keys.size())) {
+        const QChar c = keys[i];
+        const bool back = c == QLatin1Char('\b');
+        const int key = back ? Qt::Key_Backspace : (c == QLatin1Char(' ') ? Qt::Key_Space : c.toUpper().unicode());
+        const QString text = back ? QString() : QString(c);
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QGuiApplication::sendEvent(&view, &press);
+        QGuiApplication::sendEvent(&view, &release);
+        if (!waitForFrame(view))
+            std::fprintf(stderr, "no frame after a keystroke\n");
+        strokes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        settle(150);
+    }
+    if (editor->searchText() != QStringLiteral("language 3number 7")) {
+        std::fprintf(stderr, "the keys did not reach the search field\n");
+        return 1;
+    }
+    print("search_keystroke_p50_ms", median(strokes));
+    print("search_keystroke_max_ms", *std::max_element(strokes.begin(), strokes.end()));
+    editor->searchSwitch();
+
+    editor->reset();
+    editor->commitLoadedSet(makeSet(10, 1, 100000));
+    waitForFrame(view);
+    std::vector<double> opens;
+    for (int run = 0; run < 5; ++run) {
+        clock.start();
+        editor->toggleGroup(0);
+        waitForFrame(view);
+        opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        editor->toggleGroup(0);
+        waitForFrame(view);
+    }
+    print("expand_group_of_100000_ms", median(opens));
+    return 0;
+}
