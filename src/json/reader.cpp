@@ -1,0 +1,390 @@
+#include "json/reader.h"
+
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/value.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tallywick::json {
+
+namespace bj = boost::json;
+
+QString ReadError::text() const
+{
+    if (line <= 0)
+        return reason;
+    return QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(reason);
+}
+
+namespace {
+
+// Reasons the tree builder stops on its own, on top of the parser's errors.
+const QString duplicateKeyReason = QStringLiteral("the key \"%1\" stands twice in one object");
+const QString numberRangeReason = QStringLiteral("a number is out of range");
+const QString bigIntegerReason = QStringLiteral("an integer does not fit in 64 bits and would lose digits");
+const QString cancelledReason = QStringLiteral("the read was stopped");
+
+// Builds the tree straight from the parser's events, so that it can refuse
+// what the library would otherwise accept silently: a repeated key (the
+// library keeps the last value), a number that overflows to infinity, and an
+// integer that only fits in a double. Every container is built in place in
+// its parent's slot, so nothing is copied when a container ends.
+class TreeBuilder
+{
+public:
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
+
+    explicit TreeBuilder(bj::storage_ptr sp)
+        : m_root(std::move(sp))
+    {
+        m_stack.reserve(64);
+    }
+
+    bj::value &root() { return m_root; }
+    const QString &failure() const { return m_failure; }
+
+    bool on_document_begin(bj::error_code &) { return true; }
+    bool on_document_end(bj::error_code &) { return true; }
+
+    bool on_object_begin(bj::error_code &)
+    {
+        bj::value &v = place();
+        v.emplace_object();
+        m_stack.push_back({&v, nullptr});
+        return true;
+    }
+    bool on_object_end(std::size_t, bj::error_code &)
+    {
+        m_stack.pop_back();
+        return true;
+    }
+    bool on_array_begin(bj::error_code &)
+    {
+        bj::value &v = place();
+        v.emplace_array();
+        m_stack.push_back({&v, nullptr});
+        return true;
+    }
+    bool on_array_end(std::size_t, bj::error_code &)
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_keyPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        bj::string_view key = s;
+        if (!m_keyPart.empty()) {
+            m_keyPart.append(s.data(), s.size());
+            key = m_keyPart;
+        }
+        Frame &top = m_stack.back();
+        auto [it, inserted] = top.container->get_object().emplace(key, nullptr);
+        if (!inserted)
+            return fail(ec, duplicateKeyReason.arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+        top.slot = &it->value();
+        m_keyPart.clear();
+        return true;
+    }
+
+    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_stringPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        bj::value &v = place();
+        if (m_stringPart.empty()) {
+            v.emplace_string().assign(s);
+        } else {
+            m_stringPart.append(s.data(), s.size());
+            v.emplace_string().assign(m_stringPart);
+            m_stringPart.clear();
+        }
+        return true;
+    }
+
+    bool on_number_part(bj::string_view s, bj::error_code &)
+    {
+        m_numberPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        place() = i;
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        place() = u;
+        return true;
+    }
+    bool on_double(double d, bj::string_view s, bj::error_code &ec)
+    {
+        bj::string_view text = s;
+        if (!m_numberPart.empty()) {
+            m_numberPart.append(s.data(), s.size());
+            text = m_numberPart;
+        }
+        if (!isFraction(text))
+            return fail(ec, bigIntegerReason);
+        // The library's own conversion can be one unit in the last place
+        // off; from_chars rounds correctly, so the written shortest text
+        // stands for the same number as the text that was read.
+        double exact = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+        m_numberPart.clear();
+        if (error == std::errc::result_out_of_range) {
+            if (!std::isfinite(d) || std::abs(d) > 1)
+                return fail(ec, numberRangeReason);
+            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
+        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
+            return fail(ec, numberRangeReason);
+        }
+        place() = exact;
+        return true;
+    }
+    bool on_bool(bool b, bj::error_code &)
+    {
+        place() = b;
+        return true;
+    }
+    bool on_null(bj::error_code &)
+    {
+        place() = nullptr;
+        return true;
+    }
+    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
+    bool on_comment(bj::string_view, bj::error_code &) { return true; }
+
+private:
+    struct Frame
+    {
+        bj::value *container; // an object or an array under construction
+        bj::value *slot;      // in an object: the value of the last key
+    };
+
+    static bool isFraction(bj::string_view s)
+    {
+        for (char c : s) {
+            if (c == '.' || c == 'e' || c == 'E')
+                return true;
+        }
+        return false;
+    }
+
+    // The value that the next event fills: the root, the slot of the key
+    // just read, or a new last element of an array.
+    bj::value &place()
+    {
+        if (m_stack.empty())
+            return m_root;
+        Frame &top = m_stack.back();
+        if (top.slot) {
+            bj::value *slot = top.slot;
+            top.slot = nullptr;
+            return *slot;
+        }
+        return top.container->get_array().emplace_back(nullptr);
+    }
+
+    bool fail(bj::error_code &ec, const QString &reason)
+    {
+        m_failure = reason;
+        ec = bj::error::exception;
+        return false;
+    }
+
+    bj::value m_root;
+    std::vector<Frame> m_stack;
+    std::string m_keyPart;
+    std::string m_stringPart;
+    std::string m_numberPart;
+    QString m_failure;
+};
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// True when the six bytes before `offset` escape a UTF-16 surrogate
+// ("\ud800"): the library stops right after such an escape when no partner
+// follows, with a plain syntax error.
+bool followsSurrogateEscape(std::string_view text, std::size_t offset)
+{
+    if (offset < 6 || offset > text.size())
+        return false;
+    const std::string_view e = text.substr(offset - 6, 6);
+    return e[0] == '\\' && e[1] == 'u' && (e[2] == 'd' || e[2] == 'D')
+        && std::string_view("89abcdefABCDEF").find(e[3]) != std::string_view::npos
+        && isHex(e[4]) && isHex(e[5]);
+}
+
+bool onlyWhitespace(std::string_view text)
+{
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+QString reasonFor(const bj::error_code &ec, std::string_view text, std::size_t offset)
+{
+    if (ec == bj::error::too_deep)
+        return QStringLiteral("nested deeper than %1 levels").arg(maxDepth);
+    if (ec == bj::error::illegal_leading_surrogate || ec == bj::error::illegal_trailing_surrogate
+        || followsSurrogateEscape(text, offset))
+        return QStringLiteral("a lone UTF-16 surrogate escape stands for no character");
+    if (ec == bj::error::exponent_overflow)
+        return QStringLiteral("a number is out of range");
+    if (ec == bj::error::syntax)
+        return QStringLiteral("not valid JSON");
+    return QStringLiteral("not valid JSON (%1)").arg(QString::fromStdString(ec.message()));
+}
+
+ReadError errorAt(std::string_view text, std::size_t offset, QString reason)
+{
+    const auto [line, column] = placeOf(text, offset);
+    return ReadError{std::move(reason), line, column};
+}
+
+} // namespace
+
+std::size_t firstInvalidUtf8(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0; // no overlong forms
+            else if (c == 0xED)
+                hi = 0x9F; // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F; // nothing past U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
+            return i;
+        for (std::size_t k = 2; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offset)
+{
+    offset = std::min(offset, bytes.size());
+    qsizetype line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    qsizetype column = 1;
+    for (std::size_t i = lineStart; i < offset; ++i) {
+        // Continuation bytes belong to the character before them.
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return {line, column};
+}
+
+ReadResult readObject(std::string_view bytes, const ReadControl &control)
+{
+    // A byte-order mark carries nothing for UTF-8; many Windows editors still
+    // write one, so it is dropped rather than refused.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+    bj::basic_parser<TreeBuilder> parser(options, bj::make_shared_resource<bj::monotonic_resource>());
+
+    // Chunks keep the progress moving and let a cancelled read stop early.
+    constexpr std::size_t chunk = std::size_t(1) << 20;
+    std::size_t offset = 0;
+    bj::error_code ec;
+    do {
+        if (control.cancelled && control.cancelled->load(std::memory_order_relaxed))
+            return {{}, ReadError{cancelledReason}};
+        const std::size_t len = std::min(chunk, bytes.size() - offset);
+        const bool more = offset + len < bytes.size();
+        const std::size_t used = parser.write_some(more, bytes.data() + offset, len, ec);
+        if (ec) {
+            const std::size_t at = offset + used;
+            // The parser checks UTF-8 only as far as it gets; an invalid
+            // sequence at or before the stop is what made it stop. (Four
+            // bytes past the stop complete any sequence that starts there.)
+            const std::size_t bad = firstInvalidUtf8(bytes.substr(0, std::min(bytes.size(), at + 4)));
+            if (bad != std::string_view::npos && bad <= at)
+                return {{}, errorAt(bytes, bad, QStringLiteral("not valid UTF-8"))};
+            const QString &failure = parser.handler().failure();
+            if (!failure.isEmpty())
+                return {{}, errorAt(bytes, at, failure)};
+            if (ec == bj::error::incomplete) {
+                // Nothing more came: the place is the end of the text.
+                if (onlyWhitespace(bytes))
+                    return {{}, ReadError{QStringLiteral("the file holds no JSON text")}};
+                return {{}, errorAt(bytes, bytes.size(), QStringLiteral("not valid JSON: the text ends too early"))};
+            }
+            return {{}, errorAt(bytes, at, reasonFor(ec, bytes.substr(0, at), at))};
+        }
+        if (used < len) {
+            // The value ended before the text did.
+            const std::size_t at = offset + used;
+            const std::size_t bad = firstInvalidUtf8(bytes.substr(at));
+            if (bad != std::string_view::npos)
+                return {{}, errorAt(bytes, at + bad, QStringLiteral("not valid UTF-8"))};
+            return {{}, errorAt(bytes, at, QStringLiteral("not valid JSON: more text after the end of the top-level value"))};
+        }
+        offset += len;
+        if (control.parsed)
+            control.parsed(len);
+    } while (offset < bytes.size());
+
+    bj::value &root = parser.handler().root();
+    if (!root.is_object())
+        return {{}, ReadError{QStringLiteral("the top level is not an object")}};
+    return {std::move(root.get_object()), std::nullopt};
+}
+
+} // namespace tallywick::json

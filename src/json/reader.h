@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace tallywick::json {
+
+/// Deepest nesting of objects and arrays that the reader accepts. Language
+/// files are two levels deep; anything far deeper is refused with an error
+/// instead of being read, so that no later walk over the tree can run out of
+/// stack.
+inline constexpr std::size_t maxDepth = 512;
+
+/// Why a text could not be read, and where the reader stopped.
+struct ReadError
+{
+    QString reason;       ///< what is wrong, in plain words
+    qsizetype line = 0;   ///< 1-based line of the place; 0 when no place applies
+    qsizetype column = 0; ///< 1-based column of the place, in characters
+
+    /// "line L, column C: reason", or the reason alone when there is no place.
+    QString text() const;
+};
+
+/// A parsed top-level object, or why there is none.
+struct ReadResult
+{
+    boost::json::object object;
+    std::optional<ReadError> error;
+};
+
+/// Lets a caller follow and stop a long read from another thread.
+struct ReadControl
+{
+    /// Set to stop the read at the next chunk; the read then fails.
+    const std::atomic<bool> *cancelled = nullptr;
+    /// Called after each chunk with the number of bytes just parsed.
+    std::function<void(std::size_t bytes)> parsed;
+};
+
+/// Reads one JSON text (RFC 8259, UTF-8) whose top level must be an object.
+/// Objects keep their keys in text order; the tree gets a storage of its own
+/// that lives as long as the returned object.
+///
+/// Besides what is not JSON, the reader refuses with an error, rather than
+/// change anything silently:
+/// - bytes that are not valid UTF-8;
+/// - a key that stands twice in one object (one of the two texts would be lost);
+/// - an escape of a lone UTF-16 surrogate ("\ud800"), which stands for no
+///   character and cannot be kept in UTF-8;
+/// - a number too large for a double (1e400), and an integer that does not
+///   fit in 64 bits, which a double would keep only roughly;
+/// - nesting deeper than maxDepth.
+///
+/// A leading UTF-8 byte-order mark is accepted and dropped.
+ReadResult readObject(std::string_view bytes, const ReadControl &control = {});
+
+/// Offset of the first byte in `bytes` that is not part of a well-formed
+/// UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF
+/// are not well formed), or npos when all of it is.
+std::size_t firstInvalidUtf8(std::string_view bytes);
+
+/// The 1-based line and column (in characters) of byte `offset` in `bytes`.
+std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offset);
+
+} // namespace tallywick::json

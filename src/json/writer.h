@@ -1,0 +1,32 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+
+#include <string>
+
+namespace tallywick::json {
+
+/// Appends `object` to `out` as indented JSON in the layout every saved
+/// language file has:
+/// - four blanks per level, line feeds only, `"key": value`;
+/// - `{}` and `[]` for empty containers, each entry and element on its own
+///   line, and no line break after the closing brace;
+/// - in strings and keys: \b \t \n \f \r \" \\ for those characters, \u00xx
+///   (lowercase hex) for the other characters below U+0020, everything else
+///   (solidus, U+007F, all characters outside ASCII) as itself in UTF-8. The
+///   tree holds well-formed UTF-8 only (the reader refuses lone surrogates),
+///   so no surrogate escape is ever needed;
+/// - integers exactly; other numbers as the shortest text that reads back as
+///   the same double and again as a fraction: the shortest round-trip digits,
+///   an exponent without "+" or leading zeros (1e21, 1.5e-7), and ".0" after
+///   a whole number written without exponent (100.0, -0.0).
+///
+/// Returns false, leaving `out` unspecified, when the tree holds a number
+/// that JSON cannot express (infinity or NaN); the reader never produces one.
+/// Works without recursion, so depth costs heap, not stack.
+bool writeIndented(const boost::json::object &object, std::string &out);
+
+/// The same for a single value at the top level.
+bool writeIndented(const boost::json::value &value, std::string &out);
+
+} // namespace tallywick::json

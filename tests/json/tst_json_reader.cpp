@@ -1,0 +1,198 @@
+// Reading one language file: what is accepted, and every refusal with the
+// place where the reader stopped.
+#include "json/reader.h"
+#include "json/writer.h"
+
+#include <QTest>
+
+#include <boost/json/value.hpp>
+
+using namespace tallywick;
+namespace bj = boost::json;
+
+namespace {
+
+json::ReadResult read(const QByteArray &text)
+{
+    return json::readObject(std::string_view(text.constData(), std::size_t(text.size())));
+}
+
+QStringList keysOf(const bj::object &object)
+{
+    QStringList keys;
+    for (const auto &entry : object)
+        keys << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    return keys;
+}
+
+QByteArray nested(std::size_t depth)
+{
+    // An object holding depth - 1 nested arrays: `depth` levels in all.
+    return "{\"g\":" + QByteArray(qsizetype(depth - 1), '[') + QByteArray(qsizetype(depth - 1), ']') + "}";
+}
+
+// Past the reader's chunk size, so that tokens are split between chunks.
+constexpr qsizetype pastOneChunk = (qsizetype(1) << 20) + 17;
+
+} // namespace
+
+class TestJsonReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("empty file") << QByteArray() << "the file holds no JSON text";
+        QTest::newRow("only blanks") << QByteArray(" \n\t ") << "the file holds no JSON text";
+        QTest::newRow("missing comma")
+            << QByteArray("{\n  \"g\": {\n    \"a\": \"x\"\n    \"b\": \"y\"\n  }\n}") << "line 4, column 5: not valid JSON";
+        QTest::newRow("ends too early") << QByteArray("{\"g\": {\"a\": \"x\"") << "line 1, column 16: not valid JSON: the text ends too early";
+        QTest::newRow("trailing comma") << QByteArray("{\"g\": {},}") << "line 1, column 10: not valid JSON";
+        QTest::newRow("comment") << QByteArray("{// no\n}") << "line 1, column 2: not valid JSON";
+        QTest::newRow("text after the object")
+            << QByteArray("{\"g\": {}}\n{}") << "line 2, column 1: not valid JSON: more text after the end of the top-level value";
+        QTest::newRow("top level array") << QByteArray("[{\"g\": {}}]") << "the top level is not an object";
+        QTest::newRow("top level string") << QByteArray("\"text\"") << "the top level is not an object";
+        QTest::newRow("top level null") << QByteArray("null") << "the top level is not an object";
+        QTest::newRow("invalid UTF-8 in a text")
+            << QByteArray("{\"g\": {\"k\": \"ab\xff\"}}") << "line 1, column 16: not valid UTF-8";
+        QTest::newRow("invalid UTF-8 on line 2 after other characters")
+            << QByteArray("{\"g\":\n {\"é\": \"\xc3\x28\"}}") << "line 2, column 9: not valid UTF-8";
+        QTest::newRow("overlong UTF-8") << QByteArray("{\"k\": \"\xc0\xaf\"}") << "line 1, column 8: not valid UTF-8";
+        QTest::newRow("UTF-8 encoded surrogate") << QByteArray("{\"k\": \"\xed\xa0\x80\"}") << "line 1, column 8: not valid UTF-8";
+        QTest::newRow("invalid UTF-8 outside a text") << QByteArray("{\xe9}") << "line 1, column 2: not valid UTF-8";
+        QTest::newRow("Latin-1 file") << QByteArray("{\"g\": {\"k\": \"caf\xe9\"}}") << "line 1, column 17: not valid UTF-8";
+        QTest::newRow("duplicate group")
+            << QByteArray("{\"g\": {\"a\": \"1\"},\n \"g\": {}}") << "line 2, column 4: the key \"g\" stands twice in one object";
+        QTest::newRow("duplicate string key")
+            << QByteArray("{\"g\": {\"a\": \"1\", \"b\": \"2\", \"a\": \"3\"}}") << "line 1, column 30: the key \"a\" stands twice in one object";
+        QTest::newRow("duplicate key written with an escape")
+            << QByteArray("{\"g\": {\"a\": \"1\", \"\\u0061\": \"3\"}}") << "line 1, column 25: the key \"a\" stands twice in one object";
+        QTest::newRow("lone leading surrogate")
+            << QByteArray("{\"k\": \"x\\ud800\"}") << "line 1, column 15: a lone UTF-16 surrogate escape stands for no character";
+        QTest::newRow("lone trailing surrogate")
+            << QByteArray("{\"k\": \"\\udc00\"}") << "line 1, column 14: a lone UTF-16 surrogate escape stands for no character";
+        QTest::newRow("leading surrogate before a letter")
+            << QByteArray("{\"k\": \"\\ud800\\u0041\"}") << "line 1, column 16: a lone UTF-16 surrogate escape stands for no character";
+        QTest::newRow("number past double") << QByteArray("{\"k\": 1e400}") << "line 1, column 12: a number is out of range";
+        QTest::newRow("negative number past double") << QByteArray("{\"k\": [-1.5e309]}") << "line 1, column 16: a number is out of range";
+        QTest::newRow("number past double split between chunks")
+            << "{\"k\": [" + QByteArray((1 << 20) - 10, ' ') + "1.5e999]}" << QStringLiteral("line 1, column %1: a number is out of range").arg((1 << 20) + 5);
+        QTest::newRow("integer past 64 bits")
+            << QByteArray("{\"k\": 18446744073709551616}") << "line 1, column 27: an integer does not fit in 64 bits and would lose digits";
+        QTest::newRow("negative integer past 64 bits")
+            << QByteArray("{\"k\": -9223372036854775809}") << "line 1, column 27: an integer does not fit in 64 bits and would lose digits";
+        QTest::newRow("one level too deep") << nested(json::maxDepth + 1) << "line 1, column 517: nested deeper than 512 levels";
+        QTest::newRow("far too deep") << nested(100000) << "line 1, column 517: nested deeper than 512 levels";
+        QTest::newRow("BOM then not JSON") << QByteArray("\xef\xbb\xbfx") << "line 1, column 1: not valid JSON";
+        QTest::newRow("two BOMs") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf{}") << "line 1, column 1: not valid JSON";
+
+        QTest::newRow("duplicate key split between chunks")
+            << "{\"g\": {\"a\": \"1\"," + QByteArray(pastOneChunk, ' ') + "\"a\": \"2\"}}"
+            << QStringLiteral("line 1, column %1: the key \"a\" stands twice in one object").arg(pastOneChunk + 19);
+        QTest::newRow("text after blanks past one chunk")
+            << "{}" + QByteArray(pastOneChunk, ' ') + "x" << QStringLiteral("line 1, column %1: not valid JSON: more text after the end of the top-level value").arg(pastOneChunk + 3);
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const json::ReadResult result = read(text);
+        QVERIFY(result.error);
+        QCOMPARE(result.error->text(), error);
+        QVERIFY(result.object.empty());
+    }
+
+    void keysKeepTheirOrderAndExactText()
+    {
+        const json::ReadResult result = read(R"({"b": {}, "a": {}, "10": {}, "2": {}, "B": {}, "\u00e9": {}, "e\u0301": {}})");
+        QVERIFY(!result.error);
+        QCOMPARE(keysOf(result.object), QStringList({"b", "a", "10", "2", "B", "\u00e9", "e\u0301"}));
+    }
+
+    // RFC 8259 lets a reader ignore a byte-order mark; Windows editors
+    // still write one. It is dropped: saving writes UTF-8 without one.
+    void byteOrderMarkIsDropped()
+    {
+        const json::ReadResult result = read("\xef\xbb\xbf{\"g\": {\"k\": \"v\"}}");
+        QVERIFY(!result.error);
+        QCOMPARE(keysOf(result.object), QStringList({"g"}));
+        std::string out;
+        QVERIFY(json::writeIndented(result.object, out));
+        QVERIFY(out.starts_with("{\n"));
+    }
+
+    void valuesKeepTheirKind()
+    {
+        const json::ReadResult result = read(R"({"g": {"i": -3, "u": 18446744073709551615, "d": 2.0, "e": 1e2,
+                                                "t": true, "n": null, "s": "\ud83d\ude00", "a": [], "o": {}}})");
+        QVERIFY(!result.error);
+        const bj::object &g = result.object.at("g").get_object();
+        QVERIFY(g.at("i").is_int64());
+        QVERIFY(g.at("u").is_uint64());
+        QVERIFY(g.at("d").is_double());
+        QVERIFY(g.at("e").is_double());
+        QVERIFY(g.at("t").is_bool());
+        QVERIFY(g.at("n").is_null());
+        QCOMPARE(QString::fromUtf8(g.at("s").get_string().c_str()), QStringLiteral("\U0001F600"));
+        QVERIFY(g.at("a").is_array());
+        QVERIFY(g.at("o").is_object());
+    }
+
+    void deepestAcceptedNesting()
+    {
+        QVERIFY(!read(nested(json::maxDepth)).error);
+    }
+
+    // Texts, keys and escapes that straddle the reader's chunks come out whole.
+    void tokensAcrossChunks()
+    {
+        const QByteArray longText = QByteArray(pastOneChunk, 'x') + "\\n\\u00e9\\\"";
+        const QByteArray longKey = QByteArray(pastOneChunk, 'k') + "\\t";
+        const json::ReadResult result = read("{\"g\": {\"" + longKey + "\": \"" + longText + "\", \"n\": 12345}}");
+        QVERIFY(!result.error);
+        const bj::object &g = result.object.at("g").get_object();
+        QCOMPARE(g.size(), std::size_t(2));
+        const std::string key = std::string(std::size_t(pastOneChunk), 'k') + "\t";
+        QCOMPARE(g.at(key).get_string(), bj::string_view(std::string(std::size_t(pastOneChunk), 'x') + "\n\xc3\xa9\""));
+        QCOMPARE(g.at("n").get_int64(), 12345);
+    }
+
+    void cancelledReadStops()
+    {
+        std::atomic<bool> cancelled{true};
+        json::ReadControl control;
+        control.cancelled = &cancelled;
+        const json::ReadResult result = json::readObject("{}", control);
+        QVERIFY(result.error);
+    }
+
+    void utf8Validation_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("firstInvalid");
+        QTest::newRow("ascii") << QByteArray("abc") << -1;
+        QTest::newRow("all lengths") << QByteArray("\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80") << -1;
+        QTest::newRow("largest code point") << QByteArray("\xf4\x8f\xbf\xbf") << -1;
+        QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80") << 1;
+        QTest::newRow("lone continuation") << QByteArray("ab\x80") << 2;
+        QTest::newRow("cut sequence at the end") << QByteArray("a\xe4\xb8") << 1;
+        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << 0;
+        QTest::newRow("surrogate") << QByteArray("\xed\xbf\xbf") << 0;
+        QTest::newRow("C1 lead bytes") << QByteArray("\xc1\xbf") << 0;
+    }
+    void utf8Validation()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, firstInvalid);
+        const std::size_t at = json::firstInvalidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        QCOMPARE(at == std::string_view::npos ? -1 : int(at), firstInvalid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonReader)
+#include "tst_json_reader.moc"
