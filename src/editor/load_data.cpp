@@ -2,60 +2,134 @@
 #include "editor/my_home_page_state.h"
 
 #include "dialog/file_dialog_service.h"
+#include "editor/load_set.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <boost/json/parse.hpp>
+#include <memory>
 
 namespace tallywick {
 
+namespace {
+// How often the progress of a running load is taken over.
+constexpr int progressInterval = 50;
+} // namespace
+
 void MyHomePageState::openFiles()
 {
-    if (!openEnabled() || m_isLoading)
+    if (!openEnabled() || m_isLoading || m_isPicking)
         return;
     FileDialogService *service = fileDialogService();
     if (!service) {
         emit messageRequested(QStringLiteral("Cannot open files: the file dialog is not available"));
         return;
     }
-    service->pickFiles(FileDialogOptions{}, [this](const QStringList &paths) {
-        m_files = paths;
-        loadData();
+    m_isPicking = true;
+    QPointer<MyHomePageState> self(this);
+    service->pickFiles(FileDialogOptions{}, [self](const QStringList &paths) {
+        if (!self)
+            return;
+        self->m_isPicking = false;
+        // `files` holds the pick from the moment the dialog closes.
+        self->m_files = paths;
+        emit self->filesChanged();
+        self->loadData();
     });
 }
 
 void MyHomePageState::loadData()
 {
-    // Minimal synchronous load; replaced by the off-thread loader.
     if (!m_files || m_files->isEmpty()) {
-        emit messageRequested(QStringLiteral("Not supported: you have to select at least one json file"));
+        emit messageRequested(emptyPickMessage);
         setFilesAbsent();
         emit loadFinished();
         return;
     }
-    LoadedSet set;
-    set.files = *m_files;
-    for (const QString &path : *m_files) {
-        set.fileNames << path.section(QLatin1Char('/'), -1);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            emit messageRequested(file.errorString());
-            emit loadFinished();
-            return;
+
+    // Reading and parsing run on other threads; the state changes here only,
+    // in one step when the load has ended, so the screen never shows a part
+    // of a set and stays live while a large one loads.
+    const quint64 generation = ++m_loadGeneration;
+    auto control = std::make_shared<LoadControl>();
+    auto *watcher = new QFutureWatcher<std::shared_ptr<LoadResult>>(this);
+    auto *progress = new QTimer(watcher);
+
+    // Ends the load as seen from here: the worker may still run, but its
+    // result goes nowhere.
+    auto endLoad = [this, watcher] {
+        watcher->disconnect(this);
+        watcher->deleteLater();
+        m_isLoading = false;
+        emit isLoadingChanged();
+        emit loadFinished();
+    };
+
+    connect(progress, &QTimer::timeout, this, [this, control] {
+        const qint64 total = control->bytesTotal.load();
+        const qreal share = total > 0 ? qMin<qreal>(1.0, qreal(control->bytesDone.load()) / qreal(total)) : 0;
+        if (share != m_loadProgress) {
+            m_loadProgress = share;
+            emit loadProgressChanged();
         }
-        const QByteArray bytes = file.readAll();
-        boost::system::error_code ec;
-        auto value = boost::json::parse(boost::json::string_view(bytes.constData(), bytes.size()), ec);
-        if (ec || !value.is_object()) {
-            emit messageRequested(QStringLiteral("%1: not a JSON object").arg(path));
-            emit loadFinished();
+    });
+    progress->start(progressInterval);
+
+    // Reset drops the pick while it loads: the load stops and leaves nothing.
+    connect(this, &MyHomePageState::filesChanged, watcher, [this, generation, control, endLoad] {
+        if (m_loadGeneration == generation)
             return;
+        control->cancelled = true;
+        endLoad();
+    });
+    // Also when the state goes away before the load has ended.
+    connect(watcher, &QObject::destroyed, [control] { control->cancelled = true; });
+
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, endLoad] {
+        if (m_loadGeneration != generation)
+            return;
+        const std::shared_ptr<LoadResult> result = watcher->result();
+        switch (result->outcome) {
+        case LoadOutcome::Matched:
+            console::print(console::Stream::Out, checkingMarker);
+            commitLoadedSet(std::move(result->set));
+            console::print(console::Stream::Out, checkedMarker);
+            m_loadProgress = 1;
+            emit loadProgressChanged();
+            break;
+        case LoadOutcome::Mismatch:
+            console::print(console::Stream::Out, checkingMarker);
+            emit messageRequested(mismatchMessage);
+            commitRejectedSet(std::move(result->set));
+            console::print(console::Stream::Out, checkedMarker);
+            break;
+        case LoadOutcome::Failed:
+            // Back to the state before "open": nothing of the pick stays.
+            console::print(console::Stream::Err, result->error.text());
+            setFilesAbsent();
+            emit messageRequested(result->error.text());
+            break;
+        case LoadOutcome::EmptyPick:
+        case LoadOutcome::Cancelled:
+            setFilesAbsent();
+            break;
         }
-        set.contents.push_back(std::move(value.get_object()));
-    }
-    commitLoadedSet(std::move(set));
-    emit loadFinished();
+        endLoad();
+    });
+
+    const QStringList paths = *m_files;
+    watcher->setFuture(QtConcurrent::run([paths, control] {
+        return std::make_shared<LoadResult>(loadLanguageSet(paths, control.get()));
+    }));
+
+    // Announced last: a handler of these may already reset the state, which
+    // the connections above then see.
+    m_isLoading = true;
+    m_loadProgress = 0;
+    emit loadProgressChanged();
+    emit isLoadingChanged();
 }
 
 } // namespace tallywick

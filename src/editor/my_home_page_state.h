@@ -341,6 +341,8 @@ private:
     bool m_isLoading = false;
     qreal m_loadProgress = 0;
     bool m_isSaving = false;
+    /// The file-open dialog is up; a second "open" waits for it.
+    bool m_isPicking = false;
     /// Counts reset and every new load, so that a load that ends after the
     /// state moved on leaves nothing behind.
     quint64 m_loadGeneration = 0;

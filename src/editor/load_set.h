@@ -1,0 +1,89 @@
+#pragma once
+
+#include "editor/my_home_page_state.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+namespace tallywick {
+
+/// The texts of the two outcomes of opening that the user is told about.
+inline const QString emptyPickMessage = QStringLiteral("Not supported: you have to select at least one json file");
+inline const QString mismatchMessage = QStringLiteral("Not supported: the files dont match");
+
+/// The two lines on standard output around the group check.
+inline const QString checkingMarker = QStringLiteral("***************** CHECKING ***********************");
+inline const QString checkedMarker = QStringLiteral("***************** CHECKED ************************");
+
+/// Where the plain lines of a load go: the marker lines to standard output,
+/// an error line to standard error. Tests put a recorder in its place to see
+/// the lines and their order.
+namespace console {
+enum class Stream { Out, Err };
+using Sink = std::function<void(Stream stream, const QString &line)>;
+/// Writes `line` and a line feed to the stream and flushes it.
+void print(Stream stream, const QString &line);
+/// Installs `sink` in place of the standard streams; an empty one puts them back.
+void setSink(Sink sink);
+} // namespace console
+
+/// Why a load stopped: the file (its full path) and the reason.
+struct LoadError
+{
+    QString path;
+    QString reason;
+    /// "Cannot load PATH: REASON", the line the user is shown.
+    QString text() const;
+};
+
+/// How a load ended.
+enum class LoadOutcome {
+    EmptyPick, ///< nothing was picked
+    Matched,   ///< every file holds the reference file's groups in its order
+    Mismatch,  ///< the files were read, but their groups differ
+    Failed,    ///< a file could not be read or is not a language file
+    Cancelled, ///< stopped from outside before it ended
+};
+
+/// What a load hands back. The set is filled for Matched and Mismatch; the
+/// error for Failed.
+struct LoadResult
+{
+    LoadOutcome outcome = LoadOutcome::EmptyPick;
+    LoadedSet set;
+    LoadError error;
+};
+
+/// Lets another thread follow and stop a load.
+struct LoadControl
+{
+    std::atomic<bool> cancelled{false};
+    std::atomic<qint64> bytesTotal{0}; ///< size of the picked files together
+    std::atomic<qint64> bytesDone{0};  ///< how much of it has been parsed
+};
+
+/// The display name of a file: the part of its path after the last "/".
+QString displayName(const QString &path);
+
+/// Reads, parses and checks a picked set, synchronously; the editor runs it
+/// off the user-interface thread, the command-line companion runs it as is.
+///
+/// The result is that of reading the files one after another in pick order:
+/// the first file that fails stops the load with its error. (Files are parsed
+/// side by side on several threads; a failure at file i is reported only
+/// once every file before it has been read.) Then every group value is
+/// checked, in pick order and file order: an object, an empty string or an
+/// empty array passes, anything else fails the load. Last, the group check:
+/// the set matches when every file holds the reference file's group keys at
+/// the same positions, compared as exact texts; a file with fewer groups
+/// than the reference file does not match.
+LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control = nullptr);
+
+/// True when every content holds the group keys of content 0 at the same
+/// positions (what follows them is not compared).
+bool groupsMatch(const std::vector<boost::json::object> &contents);
+
+} // namespace tallywick

@@ -1,0 +1,350 @@
+// Opening a set: the group check, the messages and marker lines, every way
+// a load can fail, and a load that runs while the screen stays live.
+#include "load_session.h"
+
+#include <QDir>
+#include <QThreadPool>
+#include <QTimer>
+
+using namespace tallywick;
+using namespace tallywick::test;
+
+namespace {
+
+const QString checking = QStringLiteral("out: ") + checkingMarker;
+const QString checked = QStringLiteral("out: ") + checkedMarker;
+
+QString outcomeText(const LoadResult &result)
+{
+    switch (result.outcome) {
+    case LoadOutcome::Matched:
+        return QStringLiteral("matched");
+    case LoadOutcome::Mismatch:
+        return QStringLiteral("mismatch");
+    case LoadOutcome::Failed:
+        return QStringLiteral("failed at %1: %2").arg(displayName(result.error.path), result.error.reason);
+    case LoadOutcome::EmptyPick:
+        return QStringLiteral("empty pick");
+    case LoadOutcome::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+// Writes file i as "f<i>.json"; "<missing>" names a file that is not
+// there, "<folder>" a folder.
+QStringList writeSet(TempSet &folder, const QByteArrayList &texts)
+{
+    QStringList paths;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString name = QStringLiteral("f%1.json").arg(i);
+        if (texts[i] == "<missing>") {
+            paths << QDir(folder.path()).filePath(name);
+        } else if (texts[i] == "<folder>") {
+            QDir(folder.path()).mkdir(name);
+            paths << QDir(folder.path()).filePath(name);
+        } else {
+            paths << folder.write(name, texts[i]);
+        }
+    }
+    return paths;
+}
+
+// A language file of about `bytes` bytes.
+QByteArray bigFile(qsizetype bytes)
+{
+    QByteArray text = "{";
+    for (int g = 0; text.size() < bytes; ++g) {
+        text += (g ? ",\n\"group" : "\n\"group") + QByteArray::number(g) + "\": {";
+        for (int k = 0; k < 200; ++k)
+            text += (k ? ", \"key" : "\"key") + QByteArray::number(k) + "\": \"Größe und Text, ein wenig länger als nötig: 设置\"";
+        text += "}";
+    }
+    return text + "\n}";
+}
+
+} // namespace
+
+class TestLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupCheck_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QString>("outcome");
+
+        QTest::newRow("one file") << QByteArrayList{R"({"a": {"k": "v"}, "b": {}})"} << "matched";
+        QTest::newRow("empty reference matches anything")
+            << QByteArrayList{"{}", R"({"x": {}, "y": {}})"} << "matched";
+        QTest::newRow("same groups in the same order") << QByteArrayList{R"({"a": {}, "b": {}})", R"({"a": {}, "b": {}})"} << "matched";
+        QTest::newRow("same groups in another order")
+            << QByteArrayList{R"({"a": {}, "b": {}})", R"({"b": {}, "a": {}})"} << "mismatch";
+        QTest::newRow("different string keys are not compared")
+            << QByteArrayList{R"({"a": {"x": "1"}})", R"({"a": {"y": "2", "z": "3"}})"} << "matched";
+        QTest::newRow("further groups after the common ones")
+            << QByteArrayList{R"({"a": {}})", R"({"a": {}, "extra": {}})"} << "matched";
+        QTest::newRow("further groups before the common ones")
+            << QByteArrayList{R"({"a": {}})", R"({"extra": {}, "a": {}})"} << "mismatch";
+        QTest::newRow("fewer groups than the reference")
+            << QByteArrayList{R"({"a": {}, "b": {}})", R"({"a": {}})"} << "mismatch";
+        QTest::newRow("empty file against a reference with groups")
+            << QByteArrayList{R"({"a": {}})", "{}"} << "mismatch";
+        QTest::newRow("the third file differs")
+            << QByteArrayList{R"({"a": {}})", R"({"a": {}})", R"({"b": {}})"} << "mismatch";
+        QTest::newRow("case counts") << QByteArrayList{R"({"Menu": {}})", R"({"menu": {}})"} << "mismatch";
+        QTest::newRow("composed and decomposed forms differ")
+            << QByteArrayList{"{\"caf\xc3\xa9\": {}}", "{\"cafe\xcc\x81\": {}}"} << "mismatch";
+        QTest::newRow("escaped and plain key are the same text")
+            << QByteArrayList{R"({"a\/b": {}})", R"({"a/b": {}})"} << "matched";
+        QTest::newRow("empty string and empty array groups")
+            << QByteArrayList{R"({"a": "", "b": []})", R"({"a": {}, "b": {"k": "v"}})"} << "matched";
+        QTest::newRow("values that are not texts under string keys")
+            << QByteArrayList{R"({"a": {"n": 1, "t": true, "z": null, "o": {"x": [1]}}})"} << "matched";
+
+        const QString groupRule = QStringLiteral("; a group must be an object, an empty string or an empty array");
+        QTest::newRow("null group") << QByteArrayList{R"({"a": null})"} << "failed at f0.json: the group \"a\" holds null" + groupRule;
+        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": 0})"} << "failed at f0.json: the group \"b\" holds a number" + groupRule;
+        QTest::newRow("boolean group") << QByteArrayList{R"({"a": false})"} << "failed at f0.json: the group \"a\" holds a boolean" + groupRule;
+        QTest::newRow("text group") << QByteArrayList{R"({"a": "x"})"} << "failed at f0.json: the group \"a\" holds a non-empty string" + groupRule;
+        QTest::newRow("array group") << QByteArrayList{R"({"a": [{}]})"} << "failed at f0.json: the group \"a\" holds a non-empty array" + groupRule;
+        QTest::newRow("bad group value fails even when the groups differ")
+            << QByteArrayList{R"({"a": {}})", R"({"b": 1})"} << "failed at f1.json: the group \"b\" holds a number" + groupRule;
+        QTest::newRow("bad group values: the first file in pick order")
+            << QByteArrayList{R"({"a": {}})", R"({"a": 1})", R"({"a": null})"} << "failed at f1.json: the group \"a\" holds a number" + groupRule;
+        QTest::newRow("reading comes before group values")
+            << QByteArrayList{R"({"a": null})", "{"} << "failed at f1.json: line 1, column 2: not valid JSON: the text ends too early";
+    }
+    void groupCheck()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QString, outcome);
+        TempSet folder;
+        const LoadResult result = loadLanguageSet(writeSet(folder, texts));
+        QCOMPARE(outcomeText(result), outcome);
+        if (result.outcome == LoadOutcome::Matched || result.outcome == LoadOutcome::Mismatch) {
+            QCOMPARE(result.set.contents.size(), std::size_t(texts.size()));
+            QCOMPARE(result.set.fileNames.size(), texts.size());
+        }
+    }
+
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("full path") << "/home/ana/lang/de.json" << "de.json";
+        QTest::newRow("no slash") << "de.json" << "de.json";
+        QTest::newRow("dots in folders") << "/a.b/c.d/strings.fr.json" << "strings.fr.json";
+    }
+    void displayNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(displayName(path), name);
+    }
+
+    void matchingSetIsShown()
+    {
+        LoadSession session;
+        const QStringList paths = {session.folder.write(QStringLiteral("en.json"), R"({"menu": {"open": "Open"}, "misc": {}})"),
+                                   session.folder.write(QStringLiteral("de.json"), R"({"menu": {"open": "Öffnen"}, "misc": {}})")};
+        session.state.toggleGroup(0); // no effect without a set
+        QVERIFY(session.open(paths));
+
+        QCOMPARE(session.log, QStringList({checking, checked}));
+        QCOMPARE(session.state.files(), paths);
+        QCOMPARE(session.state.fileNames(), QStringList({"en.json", "de.json"}));
+        QCOMPARE(session.state.jsonContents()->size(), std::size_t(2));
+        QCOMPARE(session.state.valueTexts()->size(), std::size_t(2));
+        QCOMPARE(session.state.valueText(1)->text(), QString());
+        QVERIFY(session.state.groupExpanded());
+        QCOMPARE(std::count(session.state.groupExpanded()->begin(), session.state.groupExpanded()->end(), true), 0);
+        QVERIFY(!session.state.openEnabled());
+        QVERIFY(!session.state.isLoading());
+        QCOMPARE(session.state.loadProgress(), 1.0);
+        QCOMPARE(session.dialog->requests.size(), 1);
+        QCOMPARE(session.dialog->requests[0].confirmText, QStringLiteral("abrir todos"));
+    }
+
+    void mismatchKeepsTheRejectedSet()
+    {
+        LoadSession session;
+        const QStringList rejected = writeSet(session.folder, {R"({"a": {"k": "1"}})", R"({"b": {"k": "2"}})"});
+        QVERIFY(session.open(rejected));
+
+        QCOMPARE(session.log, QStringList({checking, QStringLiteral("message: ") + mismatchMessage, checked}));
+        QVERIFY(!session.state.hasFiles());
+        QVERIFY(session.state.openEnabled());
+        QCOMPARE(session.state.fileNames(), QStringList({"f0.json", "f1.json"}));
+        QCOMPARE(session.state.jsonContents()->size(), std::size_t(2));
+        QCOMPARE(session.state.valueTexts()->size(), std::size_t(2));
+        QVERIFY(session.snapshot().contains(QStringLiteral("expandedGroups=[]")));
+
+        // A new pick replaces all four lists.
+        const QString single = session.folder.write(QStringLiteral("one.json"), R"({"x": {}})");
+        QVERIFY(session.open({single}));
+        QCOMPARE(session.state.files(), QStringList({single}));
+        QCOMPARE(session.state.fileNames(), QStringList({"one.json"}));
+        QCOMPARE(session.state.jsonContents()->size(), std::size_t(1));
+        QCOMPARE(session.state.valueTexts()->size(), std::size_t(1));
+    }
+
+    void emptyPickChangesNothingElse()
+    {
+        LoadSession session;
+        for (bool fromRejected : {false, true}) {
+            if (fromRejected)
+                QVERIFY(session.open(writeSet(session.folder, {R"({"a": {}})", R"({"b": {}})"})));
+            const QString before = session.snapshot();
+            session.log.clear();
+            QVERIFY(session.open({}));
+            QCOMPARE(session.log, QStringList({QStringLiteral("message: ") + emptyPickMessage}));
+            QCOMPARE(session.snapshot(), before);
+        }
+    }
+
+    // A load that stops with an error leaves the state as it was before
+    // "open", tells the user which file failed and why, and writes the same
+    // line to standard error; no marker line is printed.
+    void failedLoadLeavesTheStateAsItWas_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("reason");
+
+        const QByteArray good = R"({"a": {"k": "v"}})";
+        QTest::newRow("missing file") << QByteArrayList{good, "<missing>"} << 1 << "the file does not exist";
+        QTest::newRow("folder") << QByteArrayList{"<folder>", good} << 0 << "not a regular file";
+        QTest::newRow("not UTF-8") << QByteArrayList{good, "{\"a\": {\"k\": \"\xe9t\xe9\"}}"} << 1 << "line 1, column 14: not valid UTF-8";
+        QTest::newRow("not JSON") << QByteArrayList{good, "{\"a\": {\n\"k\": \"v\",\n}}"} << 1 << "line 3, column 1: not valid JSON";
+        QTest::newRow("empty file") << QByteArrayList{good, ""} << 1 << "the file holds no JSON text";
+        QTest::newRow("top level is an array") << QByteArrayList{"[]"} << 0 << "the top level is not an object";
+        QTest::newRow("group value null in the second file")
+            << QByteArrayList{good, R"({"a": null})"} << 1
+            << "the group \"a\" holds null; a group must be an object, an empty string or an empty array";
+        QTest::newRow("duplicate string key")
+            << QByteArrayList{good, R"({"a": {"k": "1", "k": "2"}})"} << 1 << "line 1, column 20: the key \"k\" stands twice in one object";
+        QTest::newRow("lone surrogate")
+            << QByteArrayList{R"({"a": {"k": "\udfff"}})"} << 0 << "line 1, column 20: a lone UTF-16 surrogate escape stands for no character";
+        QTest::newRow("first failure in pick order")
+            << QByteArrayList{good, "{", "<missing>", "[]"} << 1 << "line 1, column 2: not valid JSON: the text ends too early";
+    }
+    void failedLoadLeavesTheStateAsItWas()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(int, failing);
+        QFETCH(QString, reason);
+
+        for (bool fromRejected : {false, true}) {
+            LoadSession session;
+            if (fromRejected)
+                QVERIFY(session.open(writeSet(session.folder, {R"({"x": {"k": "1"}})", R"({"y": {}})"})));
+            const QString before = session.snapshot();
+            session.log.clear();
+
+            TempSet folder;
+            const QStringList paths = writeSet(folder, texts);
+            QVERIFY(session.open(paths));
+
+            const QString line = QStringLiteral("Cannot load %1: %2").arg(paths[failing], reason);
+            QCOMPARE(session.log, QStringList({QStringLiteral("err: ") + line, QStringLiteral("message: ") + line}));
+            QCOMPARE(session.snapshot(), before);
+        }
+    }
+
+    // Files are parsed side by side, yet the error is always that of the
+    // first failing file in pick order.
+    void parallelReadingReportsTheFirstFailure()
+    {
+        TempSet folder;
+        QByteArrayList texts;
+        for (int i = 0; i < 12; ++i)
+            texts << (i == 4 ? QByteArray("{\"a\": {} x}") : i == 9 ? QByteArray("<missing>") : bigFile(200000));
+        texts[0] = R"({"group0": {}})"; // small, so later files are read while it is done
+        const QStringList paths = writeSet(folder, texts);
+        for (int round = 0; round < 10; ++round) {
+            const LoadResult result = loadLanguageSet(paths);
+            QCOMPARE(outcomeText(result), QStringLiteral("failed at f4.json: line 1, column 10: not valid JSON"));
+        }
+    }
+
+    void resetDuringLoadLeavesNothing()
+    {
+        LoadSession session;
+        TempSet folder;
+        const QStringList paths = writeSet(folder, {bigFile(4 << 20), bigFile(4 << 20)});
+        QSignalSpy finished(&session.state, &MyHomePageState::loadFinished);
+        // Reset as soon as the load is under way, before it can end.
+        const auto resetAtStart = QObject::connect(&session.state, &MyHomePageState::isLoadingChanged, &session.state, [&session] {
+            if (session.state.isLoading() && session.state.hasFiles())
+                session.state.reset();
+        });
+        session.dialog->queued << paths;
+        session.state.openFiles();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!session.state.isLoading());
+        const QString afterReset = session.snapshot();
+        QVERIFY(afterReset.startsWith(QStringLiteral("files=absent\nfileNames=absent\ncontents=absent")));
+
+        // The abandoned worker ends later; nothing of it reaches the state.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(session.snapshot(), afterReset);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(session.log, QStringList());
+
+        // "open" works again at once.
+        QObject::disconnect(resetAtStart);
+        QVERIFY(session.open({folder.write(QStringLiteral("small.json"), "{}")}));
+        QCOMPARE(session.state.fileNames(), QStringList({"small.json"}));
+    }
+
+    // The event loop keeps turning while a large set is read and parsed,
+    // the progress only rises, and the state changes in one step at the end.
+    void screenStaysLiveWhileALargeSetLoads()
+    {
+        LoadSession session;
+        TempSet folder;
+        const QStringList paths = writeSet(folder, {bigFile(24 << 20), bigFile(24 << 20)});
+
+        int ticksWhileLoading = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            if (session.state.isLoading())
+                ++ticksWhileLoading;
+        });
+        ticker.start(5);
+        QList<qreal> progress;
+        QObject::connect(&session.state, &MyHomePageState::loadProgressChanged, &session.state,
+                         [&] { progress << session.state.loadProgress(); });
+        int setChanges = 0;
+        QObject::connect(&session.state, &MyHomePageState::setChanged, &session.state, [&] { ++setChanges; });
+
+        QVERIFY(session.open(paths));
+        QVERIFY2(ticksWhileLoading >= 3, qPrintable(QString::number(ticksWhileLoading)));
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), 1.0);
+        for (int i = 1; i < progress.size(); ++i)
+            QVERIFY(progress[i] >= progress[i - 1]);
+        QCOMPARE(setChanges, 1);
+        QCOMPARE(session.state.fileNames(), QStringList({"f0.json", "f1.json"}));
+    }
+
+    void destroyingTheStateDuringALoadIsSafe()
+    {
+        TempSet folder;
+        const QStringList paths = writeSet(folder, {bigFile(8 << 20)});
+        {
+            LoadSession session;
+            session.dialog->queued << paths;
+            session.state.openFiles();
+            QTRY_VERIFY(session.state.isLoading());
+        }
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoad)
+#include "tst_load.moc"
