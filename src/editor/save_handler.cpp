@@ -1,11 +1,51 @@
 // The save handler.
 #include "editor/my_home_page_state.h"
 
+#include "editor/load_set.h"
+#include "save/save_all.h"
+
 namespace tallywick {
 
 void MyHomePageState::save()
 {
-    // Writing comes with the save module.
+    // Nothing to save without an open set (an edited mark can still arrive
+    // after a reset), and one save at a time.
+    if (!m_isEdited || !m_files || !m_jsonContents || m_isSaving
+        || m_files->size() != qsizetype(m_jsonContents->size()))
+        return;
+
+    // An edit made while the files are written may be missing from them;
+    // the edited mark then stays.
+    const quint64 revision = m_contentsRevision;
+    const quint64 generation = m_loadGeneration;
+    m_isSaving = true;
+    emit isSavingChanged();
+
+    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation](const SaveOutcome &outcome) {
+        m_isSaving = false;
+        emit isSavingChanged();
+        switch (outcome.status) {
+        case SaveOutcome::Status::Saved:
+            if (m_loadGeneration == generation && m_contentsRevision == revision)
+                setEdited(false);
+            emit saveFinished(true);
+            break;
+        case SaveOutcome::Status::Failed:
+            console::print(console::Stream::Err, outcome.error.text());
+            emit messageRequested(outcome.error.text());
+            emit saveFinished(false);
+            break;
+        case SaveOutcome::Status::Cancelled:
+            emit saveFinished(false);
+            break;
+        }
+    });
+    // Reset drops the contents being written: the save stops before it
+    // reads them again.
+    connect(this, &MyHomePageState::filesChanged, run, [this, run, generation] {
+        if (m_loadGeneration != generation)
+            run->cancel();
+    });
 }
 
 } // namespace tallywick
