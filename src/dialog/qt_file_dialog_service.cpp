@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -27,6 +29,18 @@ void QtFileDialogService::pickFiles(const FileDialogOptions &options, Done done)
         patterns << QStringLiteral("*.") + extension;
     dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(options.filterLabel, patterns.join(u' ')));
     dialog->setLabelText(QFileDialog::Accept, options.confirmText);
+
+    // Modal over the editor's window: the window takes no input while the
+    // dialog is up (so "open" cannot raise a second one), and the window
+    // manager and the native choosers keep the dialog above it.
+    QWindow *editorWindow = QGuiApplication::focusWindow();
+    if (!editorWindow && !QGuiApplication::topLevelWindows().isEmpty())
+        editorWindow = QGuiApplication::topLevelWindows().first();
+    if (editorWindow) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(editorWindow);
+    }
+    dialog->setWindowModality(Qt::ApplicationModal);
 
     // finished() comes once, whether the user picked or cancelled.
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
