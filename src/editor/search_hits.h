@@ -69,6 +69,10 @@ class SearchHits : public QObject
     Q_PROPERTY(bool counting READ counting NOTIFY countingChanged)
     /// Position among the hits of the one last stepped to; -1 before a step.
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
+    /// Group index of the hit last stepped to; -1 before a step.
+    Q_PROPERTY(int currentGroup READ currentGroup NOTIFY currentChanged)
+    /// Key index of the hit last stepped to; -1 before a step.
+    Q_PROPERTY(int currentKey READ currentKey NOTIFY currentChanged)
 
 public:
     /// Longest slice of counting between two events, in milliseconds.
@@ -83,6 +87,8 @@ public:
     int count() const { return int(m_places.size()); }
     bool counting() const { return m_counting; }
     int current() const { return m_current; }
+    int currentGroup() const { return m_current >= 0 ? m_places[std::size_t(m_current)].group : -1; }
+    int currentKey() const { return m_current >= 0 ? m_places[std::size_t(m_current)].key : -1; }
 
     /// Runs the rest of the count at once.
     void finish();

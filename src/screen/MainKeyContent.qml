@@ -12,13 +12,13 @@ Item {
     required property real cellWidth
 
     // The row's data, from the group list model.
-    required property int index
     required property int kind
     required property real rowHeight
     required property int groupIndex
     required property string groupKey
     required property string title
     required property bool expanded
+    required property int keyIndex
     required property string stringKey
     required property var texts
     required property var cellKinds
@@ -101,5 +101,7 @@ Item {
         texts: row.texts
         cellKinds: row.cellKinds
         rowColor: row.rowColor
+        currentHit: row.kind === GroupListModel.StringRow && row.editor.searchHits.currentGroup === row.groupIndex
+                    && row.editor.searchHits.currentKey === row.keyIndex
     }
 }

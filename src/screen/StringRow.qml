@@ -18,6 +18,8 @@ Item {
     /// One GroupListModel cell kind per language file.
     required property var cellKinds
     required property color rowColor
+    /// The search hit that Enter last stepped to: drawn with a frame.
+    required property bool currentHit
 
     readonly property var kindMarks: ["", "missing", "number", "boolean", "null", "object", "array"]
 
@@ -109,6 +111,14 @@ Item {
                     }
                 }
             }
+        }
+
+        Rectangle {
+            objectName: "currentHitFrame"
+            anchors.fill: parent
+            visible: row.currentHit
+            color: "transparent"
+            border { color: "#FFEB3B"; width: 3 }
         }
     }
 }

@@ -162,12 +162,14 @@ Item {
             const first = model.stringRow(5, "k3")
             verify(list.itemAtIndex(first) !== null, "the first hit is in view")
             compare(find(page, "searchHitCount").text, "1/2")
+            verify(find(list.itemAtIndex(first), "currentHitFrame").visible, "the hit stepped to is framed")
 
             keyClick(Qt.Key_Return)
             const second = model.stringRow(33, "k8")
             verify(second >= 0, "group 33 was opened")
             verify(list.itemAtIndex(second) !== null, "the second hit is in view")
             compare(find(list.itemAtIndex(second), "rowFill").color, red)
+            verify(find(list.itemAtIndex(second), "currentHitFrame").visible)
             compare(editor.groupListScroll, model.rowTop(list.indexAt(0, list.contentY)) + list.contentY
                     - list.itemAtIndex(list.indexAt(0, list.contentY)).y)
 
