@@ -96,6 +96,7 @@ Item {
         target: editor
         function onMessageRequested(text) { messageBar.show(text) }
         function onDownloadSheetRequested() { downloadSheet.open() }
+        function onEditSheetRequested(groupKey, stringKey) { editSheet.openFor(groupKey, stringKey) }
         function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }
     }
 

@@ -1,18 +1,138 @@
 import QtQuick
 import Tallywick
 import QtQuick.Controls
+import QtQuick.Layouts
 
-// Collects a new group key or string key with one text per language file.
+// Collects a new group key (group mode) or a new string key of a group
+// (string mode) with one text per language file, and asks the editor state
+// to add them. A refused add keeps the sheet up with the reason shown.
 BottomSheet {
     id: sheet
     objectName: "addSheet"
 
     property bool groupMode: true
+    /// Why the last "Add" added nothing; empty otherwise.
+    property string problem
 
+    /// Raises the sheet in group mode (`mode` true) or string mode. The
+    /// editor state has filled the key fields and emptied the rest.
     function openIn(mode) {
         groupMode = mode
+        problem = ""
+        rows.positionViewAtBeginning()
+        // Nothing keeps the focus from the last time: no field takes it.
+        keyHolder.focus = true
         open()
     }
 
+    function add() {
+        problem = editor.addGroupOrString(groupMode)
+        if (problem === "")
+            close()
+    }
+
     title: groupMode ? "ADD GROUP" : "ADD STRING"
+
+    // Holds the keyboard focus while no field has it, so that the sheet's
+    // keys work from the start.
+    Item {
+        id: keyHolder
+        focus: true
+    }
+
+    ColumnLayout {
+        anchors { fill: parent; topMargin: 10; bottomMargin: 10 }
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 16
+            Label { text: "Group key:"; Layout.preferredWidth: 90 }
+            KeyField {
+                id: groupKeyField
+                objectName: "groupKeyField"
+                Layout.fillWidth: true
+                keyEditor: sheet.editor.groupKeyText
+                enabled: sheet.groupMode
+                strong: !sheet.groupMode
+                onTextEdited: sheet.problem = ""
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 16
+            Label { text: "String key:"; Layout.preferredWidth: 90 }
+            KeyField {
+                id: stringKeyField
+                objectName: "stringKeyField"
+                Layout.fillWidth: true
+                keyEditor: sheet.editor.stringKeyText
+                strong: !sheet.groupMode
+                onTextEdited: sheet.problem = ""
+                Keys.onTabPressed: rows.focusRow(0)
+            }
+        }
+
+        Label {
+            objectName: "addProblem"
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            visible: sheet.problem !== ""
+            text: sheet.problem
+            color: sheet.editor.editedDark
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+
+        ValueFieldList {
+            id: rows
+            objectName: "valueRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            editor: sheet.editor
+            onTabbedOut: step => (step > 0 ? addButton : stringKeyField).forceActiveFocus(
+                             step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        }
+
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredHeight: 30
+            spacing: 16
+
+            Button {
+                id: addButton
+                objectName: "addButton"
+                height: 30
+                topInset: 0
+                bottomInset: 0
+                text: "Add"
+                focusPolicy: Qt.StrongFocus
+                font.capitalization: Font.MixedCase
+                onClicked: sheet.add()
+                Keys.onBacktabPressed: rows.focusRow(rows.count - 1)
+            }
+            Button {
+                id: closeButton
+                objectName: "closeButton"
+                height: 30
+                topInset: 0
+                bottomInset: 0
+                text: "close"
+                focusPolicy: Qt.StrongFocus
+                font.capitalization: Font.MixedCase
+                onClicked: sheet.close()
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: sheet.opened
+        onActivated: sheet.add()
+    }
 }
