@@ -1,0 +1,271 @@
+// The edit sheet's handlers: filling the value editors from every file,
+// "Save changes" writing them back in place, and the edited mark after it.
+#include "sheet_set.h"
+
+#include <QElapsedTimer>
+
+using tallywick::test::FileList;
+using tallywick::test::SheetSet;
+
+namespace {
+
+// en holds every key; de holds a number under h/x, lacks h/z and keeps its
+// own order in h; fr lacks g/b and holds a key of its own in h.
+const FileList threeFiles = {
+    {QStringLiteral("en.json"),
+     R"({"g": {"a": "A", "b": "B", "c": "C\nsecond line"}, "h": {"x": "X", "y": "Y", "z": "Z"}})"},
+    {QStringLiteral("de.json"), R"({"g": {"a": "Ad", "b": "Bd", "c": "Cd"}, "h": {"y": "Yd", "x": 7}})"},
+    {QStringLiteral("fr.json"), R"({"g": {"a": "Af", "c": "Cf"}, "h": {"q": "Qf"}})"},
+};
+
+const QByteArray en = R"({"g":{"a":"A","b":"B","c":"C\nsecond line"},"h":{"x":"X","y":"Y","z":"Z"}})";
+const QByteArray de = R"({"g":{"a":"Ad","b":"Bd","c":"Cd"},"h":{"y":"Yd","x":7}})";
+const QByteArray fr = R"({"g":{"a":"Af","c":"Cf"},"h":{"q":"Qf"}})";
+
+QStringList texts(const SheetSet &set)
+{
+    QStringList all;
+    for (int i = 0; i < set.state.languageCount(); ++i)
+        all << set.state.valueText(i)->text();
+    return all;
+}
+
+} // namespace
+
+class EditStringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fillsTheFieldsFromEveryFile_data();
+    void fillsTheFieldsFromEveryFile();
+    void saveWritesEveryTextInPlace_data();
+    void saveWritesEveryTextInPlace();
+    void cancelWritesNothingAndReopeningShowsStoredTexts();
+    void editedMarkFollowsHalfASecondLater();
+    void editedMarkIsDroppedWithTheSet_data();
+    void editedMarkIsDroppedWithTheSet();
+    void savedFilesKeepKeyOrderAndTexts();
+};
+
+void EditStringTest::fillsTheFieldsFromEveryFile_data()
+{
+    QTest::addColumn<int>("groupIndex");
+    QTest::addColumn<QString>("stringKey");
+    QTest::addColumn<QStringList>("expectedTexts");
+    QTest::addColumn<QStringList>("expectedLocked");
+
+    QTest::newRow("a text in every file, line breaks kept")
+        << 0 << "c" << QStringList{"C\nsecond line", "Cd", "Cf"} << QStringList{"", "", ""};
+    QTest::newRow("a missing key opens empty")
+        << 0 << "b" << QStringList{"B", "Bd", ""} << QStringList{"", "", ""};
+    QTest::newRow("a number is shown read-only, a missing key empty")
+        << 1 << "x" << QStringList{"X", "", ""} << QStringList{"", "7", ""};
+}
+
+void EditStringTest::fillsTheFieldsFromEveryFile()
+{
+    QFETCH(int, groupIndex);
+    QFETCH(QString, stringKey);
+    QFETCH(QStringList, expectedTexts);
+    QFETCH(QStringList, expectedLocked);
+
+    SheetSet set;
+    set.open(threeFiles);
+    // Left-overs of an earlier sheet must not survive the filling.
+    for (int i = 0; i < 3; ++i)
+        set.type(i, QStringLiteral("typed before"));
+    QSignalSpy raised(&set.state, &tallywick::MyHomePageState::editSheetRequested);
+
+    set.state.editItemPressed(groupIndex, stringKey);
+
+    QCOMPARE(texts(set), expectedTexts);
+    QCOMPARE(raised.count(), 1);
+    const QString groupKey = groupIndex == 0 ? QStringLiteral("g") : QStringLiteral("h");
+    QCOMPARE(raised.first(), (QVariantList{groupKey, stringKey}));
+    QCOMPARE(set.state.lockedValues(groupKey, stringKey), expectedLocked);
+    QCOMPARE(set.state.isEdited(), false);
+}
+
+void EditStringTest::saveWritesEveryTextInPlace_data()
+{
+    QTest::addColumn<int>("groupIndex");
+    QTest::addColumn<QString>("stringKey");
+    // A null entry leaves the field as the sheet filled it.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    const QString keep;
+    QTest::newRow("nothing changed") << 0 << "b" << QStringList{keep, keep, keep} << QByteArrayList{en, de, fr};
+    QTest::newRow("the middle key keeps its place")
+        << 0 << "b" << QStringList{"B2", "Bd2", keep}
+        << QByteArrayList{R"({"g":{"a":"A","b":"B2","c":"C\nsecond line"},"h":{"x":"X","y":"Y","z":"Z"}})",
+                          R"({"g":{"a":"Ad","b":"Bd2","c":"Cd"},"h":{"y":"Yd","x":7}})", fr};
+    QTest::newRow("an emptied field writes an empty text")
+        << 0 << "a" << QStringList{keep, "", keep}
+        << QByteArrayList{en, R"({"g":{"a":"","b":"Bd","c":"Cd"},"h":{"y":"Yd","x":7}})", fr};
+    QTest::newRow("line breaks and quotes are kept")
+        << 0 << "c" << QStringList{"one\ntwo\n", "\"quoted\"", keep}
+        << QByteArrayList{R"({"g":{"a":"A","b":"B","c":"one\ntwo\n"},"h":{"x":"X","y":"Y","z":"Z"}})",
+                          R"({"g":{"a":"Ad","b":"Bd","c":"\"quoted\""},"h":{"y":"Yd","x":7}})", fr};
+    QTest::newRow("a missing key typed into goes after the nearest earlier key")
+        << 0 << "b" << QStringList{keep, keep, "Bf"}
+        << QByteArrayList{en, de, R"({"g":{"a":"Af","b":"Bf","c":"Cf"},"h":{"q":"Qf"}})"};
+    QTest::newRow("a missing key follows the reference order, not the file's")
+        << 1 << "z" << QStringList{keep, "Zd", keep}
+        << QByteArrayList{en, R"({"g":{"a":"Ad","b":"Bd","c":"Cd"},"h":{"y":"Yd","z":"Zd","x":7}})", fr};
+    QTest::newRow("a missing key with no earlier key held goes first")
+        << 1 << "x" << QStringList{keep, keep, "Xf"}
+        << QByteArrayList{en, de, R"({"g":{"a":"Af","c":"Cf"},"h":{"x":"Xf","q":"Qf"}})"};
+    QTest::newRow("a missing key left empty stays missing")
+        << 0 << "b" << QStringList{"B2", keep, ""}
+        << QByteArrayList{R"({"g":{"a":"A","b":"B2","c":"C\nsecond line"},"h":{"x":"X","y":"Y","z":"Z"}})", de, fr};
+    QTest::newRow("a number is never overwritten")
+        << 1 << "x" << QStringList{"X2", "over", keep}
+        << QByteArrayList{R"({"g":{"a":"A","b":"B","c":"C\nsecond line"},"h":{"x":"X2","y":"Y","z":"Z"}})", de, fr};
+}
+
+void EditStringTest::saveWritesEveryTextInPlace()
+{
+    QFETCH(int, groupIndex);
+    QFETCH(QString, stringKey);
+    QFETCH(QStringList, typed);
+    QFETCH(QByteArrayList, expected);
+
+    SheetSet set;
+    set.open(threeFiles);
+    QCOMPARE(set.contents(), (QByteArrayList{en, de, fr}));
+    QSignalSpy raised(&set.state, &tallywick::MyHomePageState::editSheetRequested);
+    set.state.editItemPressed(groupIndex, stringKey);
+    QCOMPARE(raised.count(), 1);
+    for (int i = 0; i < typed.size(); ++i) {
+        if (!typed.at(i).isNull())
+            set.type(i, typed.at(i));
+    }
+    const quint64 revision = set.state.contentsRevision();
+
+    set.state.saveItemChanges(raised.first().at(0).toString(), raised.first().at(1).toString());
+
+    QCOMPARE(set.contents(), expected);
+    QVERIFY(set.state.contentsRevision() > revision);
+}
+
+void EditStringTest::cancelWritesNothingAndReopeningShowsStoredTexts()
+{
+    SheetSet set;
+    set.open(threeFiles);
+    set.state.editItemPressed(0, QStringLiteral("b"));
+    set.type(0, QStringLiteral("typed"));
+    set.type(2, QStringLiteral("typed too"));
+    const quint64 revision = set.state.contentsRevision();
+
+    // Cancel closes the sheet and calls nothing; raising it again refills it.
+    set.state.editItemPressed(0, QStringLiteral("b"));
+
+    QCOMPARE(texts(set), (QStringList{"B", "Bd", ""}));
+    QCOMPARE(set.contents(), (QByteArrayList{en, de, fr}));
+    QCOMPARE(set.state.contentsRevision(), revision);
+    QTest::qWait(700);
+    QCOMPARE(set.state.isEdited(), false);
+}
+
+void EditStringTest::editedMarkFollowsHalfASecondLater()
+{
+    SheetSet set;
+    set.open(threeFiles);
+    set.state.editItemPressed(0, QStringLiteral("a"));
+    QSignalSpy edited(&set.state, &tallywick::MyHomePageState::isEditedChanged);
+    QElapsedTimer clock;
+
+    clock.start();
+    set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
+    QCOMPARE(set.state.isEdited(), false);
+    QCOMPARE(set.state.saveEnabled(), false);
+
+    QVERIFY(edited.wait(3000));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 495, qPrintable(QStringLiteral("marked after %1 ms").arg(elapsed)));
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(set.state.isEdited(), true);
+    QCOMPARE(set.state.saveEnabled(), true);
+    QCOMPARE(set.state.headerFill(), set.state.editedDark());
+}
+
+void EditStringTest::editedMarkIsDroppedWithTheSet_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("reset") << false;
+    QTest::newRow("reset, then the set opened again") << true;
+}
+
+void EditStringTest::editedMarkIsDroppedWithTheSet()
+{
+    QFETCH(bool, reopen);
+
+    SheetSet set;
+    set.open(threeFiles);
+    const QStringList paths = set.state.files();
+    set.state.editItemPressed(0, QStringLiteral("a"));
+    set.type(0, QStringLiteral("A2"));
+    set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
+
+    set.state.reset();
+    if (reopen)
+        set.openPaths(paths);
+    QTest::qWait(800);
+
+    QCOMPARE(set.state.isEdited(), false);
+    QCOMPARE(set.state.hasFiles(), reopen);
+}
+
+void EditStringTest::savedFilesKeepKeyOrderAndTexts()
+{
+    SheetSet set;
+    set.open(threeFiles);
+    set.state.editItemPressed(0, QStringLiteral("b"));
+    set.type(0, QStringLiteral("B\n\"2\""));
+    set.type(1, QString());
+    set.type(2, QStringLiteral("Bf"));
+    set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(set.state.isEdited(), 3000);
+
+    QVERIFY(set.save());
+
+    QCOMPARE(set.saved(0), QByteArray("{\n"
+                                      "    \"g\": {\n"
+                                      "        \"a\": \"A\",\n"
+                                      "        \"b\": \"B\\n\\\"2\\\"\",\n"
+                                      "        \"c\": \"C\\nsecond line\"\n"
+                                      "    },\n"
+                                      "    \"h\": {\n"
+                                      "        \"x\": \"X\",\n"
+                                      "        \"y\": \"Y\",\n"
+                                      "        \"z\": \"Z\"\n"
+                                      "    }\n"
+                                      "}"));
+    QCOMPARE(set.saved(1), QByteArray("{\n"
+                                      "    \"g\": {\n"
+                                      "        \"a\": \"Ad\",\n"
+                                      "        \"b\": \"\",\n"
+                                      "        \"c\": \"Cd\"\n"
+                                      "    },\n"
+                                      "    \"h\": {\n"
+                                      "        \"y\": \"Yd\",\n"
+                                      "        \"x\": 7\n"
+                                      "    }\n"
+                                      "}"));
+    QCOMPARE(set.saved(2), QByteArray("{\n"
+                                      "    \"g\": {\n"
+                                      "        \"a\": \"Af\",\n"
+                                      "        \"b\": \"Bf\",\n"
+                                      "        \"c\": \"Cf\"\n"
+                                      "    },\n"
+                                      "    \"h\": {\n"
+                                      "        \"q\": \"Qf\"\n"
+                                      "    }\n"
+                                      "}"));
+    QCOMPARE(set.state.isEdited(), false);
+}
+
+QTEST_GUILESS_MAIN(EditStringTest)
+#include "tst_edit_string.moc"
