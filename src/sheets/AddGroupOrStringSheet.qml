@@ -104,27 +104,21 @@ BottomSheet {
             Layout.preferredHeight: 30
             spacing: 16
 
-            Button {
+            PillButton {
                 id: addButton
                 objectName: "addButton"
                 height: 30
-                topInset: 0
-                bottomInset: 0
                 text: "Add"
                 focusPolicy: Qt.StrongFocus
-                font.capitalization: Font.MixedCase
                 onClicked: sheet.add()
                 Keys.onBacktabPressed: rows.focusRow(rows.count - 1)
             }
-            Button {
+            PillButton {
                 id: closeButton
                 objectName: "closeButton"
                 height: 30
-                topInset: 0
-                bottomInset: 0
                 text: "close"
                 focusPolicy: Qt.StrongFocus
-                font.capitalization: Font.MixedCase
                 onClicked: sheet.close()
             }
         }

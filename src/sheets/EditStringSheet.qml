@@ -86,27 +86,21 @@ BottomSheet {
             Layout.preferredHeight: 30
             spacing: 16
 
-            Button {
+            PillButton {
                 id: saveButton
                 objectName: "saveChangesButton"
                 height: 30
-                topInset: 0
-                bottomInset: 0
                 text: "Save changes"
                 focusPolicy: Qt.StrongFocus
-                font.capitalization: Font.MixedCase
                 onClicked: sheet.saveChanges()
                 Keys.onBacktabPressed: rows.focusRow(rows.count - 1)
             }
-            Button {
+            PillButton {
                 id: cancelButton
                 objectName: "cancelButton"
                 height: 30
-                topInset: 0
-                bottomInset: 0
                 text: "Cancel"
                 focusPolicy: Qt.StrongFocus
-                font.capitalization: Font.MixedCase
                 onClicked: sheet.close()
                 Keys.onTabPressed: rows.focusRow(0)
             }

@@ -5,7 +5,7 @@ import QtQuick.Controls
 // A one-line field for a key on one of the state's text editors: the text
 // centred both ways, no automatic correction, every edit of the user
 // written straight into the editor.
-TextField {
+OutlinedTextField {
     id: field
 
     required property TextEditor keyEditor

@@ -1,7 +1,6 @@
 import QtQuick
 import Tallywick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 
 // One line of a sheet for one language file: the file's display name at the
 // left, then a multi-line outlined field 140 high on the file's value editor,
@@ -52,6 +51,9 @@ Item {
             font.italic: row.locked
             wrapMode: TextEdit.Wrap
             padding: 8
+            color: Theme.onSurface
+            selectionColor: Theme.primary
+            selectedTextColor: Theme.onPrimary
             onTextChanged: {
                 if (!row.locked && row.textEditor && row.textEditor.text !== text)
                     row.textEditor.text = text
@@ -72,7 +74,7 @@ Item {
                 y: field.topPadding
                 text: row.fileName
                 font.pixelSize: 12
-                color: field.placeholderTextColor
+                color: Theme.onSurfaceVariant
                 visible: field.length === 0 && field.preeditText === ""
             }
 
@@ -81,7 +83,7 @@ Item {
                 color: "transparent"
                 radius: 4
                 border.width: field.activeFocus ? 2 : 1
-                border.color: field.activeFocus ? field.Material.accentColor : field.Material.hintTextColor
+                border.color: field.activeFocus ? Theme.primary : field.hovered ? Theme.onSurface : Theme.outline
 
                 Label {
                     objectName: "lockedNote"
@@ -90,7 +92,7 @@ Item {
                     text: "not a text: kept as it is"
                     font.pixelSize: 12
                     font.italic: true
-                    color: field.placeholderTextColor
+                    color: Theme.onSurfaceVariant
                 }
             }
         }
