@@ -1,0 +1,296 @@
+// Load and save of a large language set through the editor state, against
+// node doing the same work in the same run.
+//
+//   bench_files NODE_SCRIPT [REPEATS]
+//
+// Generates 20 files of about 5 MB each in a temporary folder (groups of 50
+// to 500 keys, texts of 10 to 200 characters, most with some characters
+// outside ASCII, one in twenty with an escape), then measures, REPEATS times
+// each:
+// - the editor's load: from the file dialog closing to the state ready;
+// - the editor's save: from "save" to the end of the last rename;
+// - node: JSON.parse of every file; JSON.stringify(x, null, 4) and a write
+//   of each.
+// Prints medians, their ratios and the peak resident memory.
+#include "editor/load_set.h"
+#include "editor/my_home_page_state.h"
+#include "fake_file_dialog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace tallywick;
+
+namespace {
+
+constexpr int fileCount = 20;
+constexpr std::size_t fileSize = 5u << 20;
+
+struct Random
+{
+    quint64 state;
+    quint64 next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    int between(int lo, int hi) { return lo + int(next() % quint64(hi - lo + 1)); }
+};
+
+// Words as they stand in JSON text, with the number of characters each
+// stands for.
+struct Word
+{
+    const char *json;
+    int chars;
+};
+const std::vector<Word> words = {
+    {"open", 4}, {"save", 4}, {"file", 4}, {"the", 3}, {"settings", 8}, {"window", 6}, {"language", 8},
+    {"Größe", 5}, {"Übersicht", 9}, {"fenêtre", 7}, {"préférences", 11}, {"año", 3}, {"设置", 2},
+    {"文件", 2}, {"сохранить", 9}, {"файл", 4}, {"😀", 1}, {"path/to", 7}, {"100%", 4}, {"{count}", 7},
+    {"and", 3}, {"to", 2}, {"of", 2},
+};
+// One text in twenty holds one of these, as texts with quotes, line breaks
+// or tabs do in real sets.
+const std::vector<Word> escaped = {{"\\\"quoted\\\"", 8}, {"line\\nbreak", 10}, {"tab\\there", 8}};
+
+std::string text(Random &random)
+{
+    const int target = random.between(10, 200);
+    std::string out;
+    int chars = 0;
+    if (random.between(0, 19) == 0) {
+        const Word &w = escaped[std::size_t(random.between(0, int(escaped.size()) - 1))];
+        out += w.json;
+        chars += w.chars;
+    }
+    while (chars < target) {
+        const Word &w = words[std::size_t(random.between(0, int(words.size()) - 1))];
+        if (chars) {
+            out += ' ';
+            ++chars;
+        }
+        out += w.json;
+        chars += w.chars;
+    }
+    return out;
+}
+
+// One group: its key and its string keys, the same in every file.
+struct Group
+{
+    std::string key;
+    std::vector<std::string> stringKeys;
+};
+
+std::vector<Group> shape()
+{
+    Random random{0x9E3779B97F4A7C15ull};
+    std::vector<Group> groups;
+    std::size_t estimate = 2;
+    while (estimate < fileSize) {
+        Group group;
+        group.key = "group_" + std::to_string(groups.size()) + "_" + words[random.next() % 7].json;
+        const int keys = random.between(50, 500);
+        for (int k = 0; k < keys; ++k) {
+            group.stringKeys.push_back("key_" + std::to_string(groups.size()) + "_" + std::to_string(k));
+            estimate += 8 + group.stringKeys.back().size() + 6 + 120;
+        }
+        estimate += 12 + group.key.size();
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+QByteArray languageFile(const std::vector<Group> &groups, int language)
+{
+    Random random{0xD1B54A32D192ED03ull + quint64(language) * 0x2545F4914F6CDD1Dull};
+    std::string out = "{\n";
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        out += "    \"" + groups[g].key + "\": {\n";
+        for (std::size_t k = 0; k < groups[g].stringKeys.size(); ++k) {
+            out += "        \"" + groups[g].stringKeys[k] + "\": \"" + text(random) + "\"";
+            out += k + 1 < groups[g].stringKeys.size() ? ",\n" : "\n";
+        }
+        out += g + 1 < groups.size() ? "    },\n" : "    }\n";
+    }
+    out += "}";
+    return QByteArray::fromStdString(out);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    if (n == 0)
+        return 0;
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1 << 20) : 0;
+}
+
+// CPU time of every thread of this process so far.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double peakResidentMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+template<class Signal>
+void waitFor(MyHomePageState &state, Signal signal)
+{
+    QEventLoop loop;
+    QObject::connect(&state, signal, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_files NODE_SCRIPT [REPEATS]\n");
+        return 2;
+    }
+    const QString script = QString::fromLocal8Bit(argv[1]);
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    QTemporaryDir dir;
+    QStringList paths;
+    qint64 setBytes = 0;
+    {
+        const std::vector<Group> groups = shape();
+        for (int i = 0; i < fileCount; ++i) {
+            const QString path = dir.filePath(QStringLiteral("lang%1.json").arg(i, 2, 10, QLatin1Char('0')));
+            const QByteArray bytes = languageFile(groups, i);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                return 2;
+            }
+            setBytes += bytes.size();
+            paths << path;
+        }
+    }
+    const double setMb = double(setBytes) / (1 << 20);
+    print("set_size_mb", setMb);
+
+    // node first, in its own process.
+    std::vector<double> nodeLoad, nodeSave, nodeLoadCpu, nodeSaveCpu;
+    {
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        QProcess process;
+        process.start(node, QStringList{script, QString::number(repeats)} + paths);
+        if (node.isEmpty() || !process.waitForFinished(-1) || process.exitCode() != 0) {
+            std::fprintf(stderr, "node baseline failed: %s\n", process.readAllStandardError().constData());
+            return 2;
+        }
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("load_ms: "))
+                nodeLoad.push_back(line.mid(9).toDouble());
+            else if (line.startsWith("save_ms: "))
+                nodeSave.push_back(line.mid(9).toDouble());
+            else if (line.startsWith("load_cpu_ms: "))
+                nodeLoadCpu.push_back(line.mid(13).toDouble());
+            else if (line.startsWith("save_cpu_ms: "))
+                nodeSaveCpu.push_back(line.mid(13).toDouble());
+        }
+        for (const QString &path : paths)
+            QFile::remove(path + QStringLiteral(".node.json"));
+    }
+
+    // The marker lines of each load would mix with the figures.
+    console::setSink([](console::Stream, const QString &) {});
+    test::FakeFileDialog *dialog = test::FakeFileDialog::install();
+    MyHomePageState state;
+    const double idleMb = residentMb();
+
+    std::vector<double> load, save, loadCpu, saveCpu;
+    QElapsedTimer clock;
+    QObject::connect(&state, &MyHomePageState::filesChanged, &state, [&] {
+        // The dialog has closed: `files` holds the pick.
+        if (state.hasFiles() && state.isLoading() == false && !clock.isValid())
+            clock.start();
+    });
+    for (int r = 0; r < repeats; ++r) {
+        state.reset();
+        clock.invalidate();
+        dialog->queued << paths;
+        double cpu = cpuMs();
+        state.openFiles();
+        waitFor(state, &MyHomePageState::loadFinished);
+        load.push_back(double(clock.nsecsElapsed()) / 1e6);
+        loadCpu.push_back(cpuMs() - cpu);
+        if (!state.hasFiles()) {
+            std::fprintf(stderr, "the generated set did not load\n");
+            return 2;
+        }
+
+        state.setEdited(true);
+        cpu = cpuMs();
+        clock.start();
+        state.save();
+        waitFor(state, &MyHomePageState::saveFinished);
+        save.push_back(double(clock.nsecsElapsed()) / 1e6);
+        saveCpu.push_back(cpuMs() - cpu);
+        if (state.isEdited()) {
+            std::fprintf(stderr, "the save failed\n");
+            return 2;
+        }
+        clock.invalidate();
+    }
+
+    print("node_load_ms", median(nodeLoad));
+    print("editor_load_ms", median(load));
+    print("load_ratio_vs_node", median(load) / median(nodeLoad));
+    print("node_load_cpu_ms", median(nodeLoadCpu));
+    print("editor_load_cpu_ms", median(loadCpu));
+    print("load_cpu_ratio_vs_node", median(loadCpu) / median(nodeLoadCpu));
+    print("node_save_ms", median(nodeSave));
+    print("editor_save_ms", median(save));
+    print("save_ratio_vs_node", median(save) / median(nodeSave));
+    print("node_save_cpu_ms", median(nodeSaveCpu));
+    print("editor_save_cpu_ms", median(saveCpu));
+    print("save_cpu_ratio_vs_node", median(saveCpu) / median(nodeSaveCpu));
+    print("idle_rss_mb", idleMb);
+    print("peak_rss_mb", peakResidentMb());
+    print("peak_rss_growth_over_set_size", (peakResidentMb() - idleMb) / setMb);
+    return 0;
+}
