@@ -72,16 +72,8 @@ struct FileResult
     std::optional<QString> error;
 };
 
-FileResult readLanguageFile(const QString &path, LoadControl *control)
+FileResult readOpenedFile(const QString &path, LoadControl *control)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {{}, QStringLiteral("the file does not exist")};
-    if (!info.isFile())
-        return {{}, QStringLiteral("not a regular file")};
-    if (info.size() > maxFileSize)
-        return {{}, QStringLiteral("the file is larger than 1 GiB")};
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("cannot read the file: %1").arg(file.errorString())};
@@ -99,6 +91,23 @@ FileResult readLanguageFile(const QString &path, LoadControl *control)
     if (read.error)
         return {{}, read.error->text()};
     return {std::move(read.object), std::nullopt};
+}
+
+FileResult readLanguageFile(const QString &path, LoadControl *control)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {{}, QStringLiteral("the file does not exist")};
+    if (!info.isFile())
+        return {{}, QStringLiteral("not a regular file")};
+    if (info.size() > maxFileSize)
+        return {{}, QStringLiteral("the file is larger than 1 GiB")};
+
+    try {
+        return readOpenedFile(path, control);
+    } catch (const std::bad_alloc &) {
+        return {{}, QStringLiteral("not enough memory to read the file")};
+    }
 }
 
 // Reads every file, several at a time, and keeps for each either its

@@ -6,8 +6,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tallywick::json {
 
@@ -28,12 +32,14 @@ const QString numberRangeReason = QStringLiteral("a number is out of range");
 const QString bigIntegerReason = QStringLiteral("an integer does not fit in 64 bits and would lose digits");
 const QString cancelledReason = QStringLiteral("the read was stopped");
 
-// Builds the tree straight from the parser's events, so that it can refuse
-// what the library would otherwise accept silently: a repeated key (the
-// library keeps the last value), a number that overflows to infinity, and an
-// integer that only fits in a double. Every container is built in place in
-// its parent's slot, so nothing is copied when a container ends.
-class TreeBuilder
+// What both tree builders share: the parser's limits, the pieces of split
+// texts and keys, and numbers. Numbers are refused rather than changed when
+// they overflow a double or are integers past 64 bits (a double would keep
+// them only roughly), and fractions are converted with correct rounding (the
+// library's own conversion can be one unit in the last place off), so the
+// shortest text written back stands for the same number as the one read.
+template<class Derived>
+class BuilderBase
 {
 public:
     static constexpr std::size_t max_object_size = std::size_t(-1);
@@ -41,10 +47,10 @@ public:
     static constexpr std::size_t max_key_size = std::size_t(-1);
     static constexpr std::size_t max_string_size = std::size_t(-1);
 
-    explicit TreeBuilder(bj::storage_ptr sp)
-        : m_root(std::move(sp))
+    explicit BuilderBase(bj::storage_ptr sp)
+        : m_sp(std::move(sp))
+        , m_root(m_sp)
     {
-        m_stack.reserve(64);
     }
 
     bj::value &root() { return m_root; }
@@ -52,6 +58,239 @@ public:
 
     bool on_document_begin(bj::error_code &) { return true; }
     bool on_document_end(bj::error_code &) { return true; }
+    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
+    bool on_comment(bj::string_view, bj::error_code &) { return true; }
+
+    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_keyPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        if (m_keyPart.empty())
+            return derived().key(s, true, ec);
+        m_keyPart.append(s.data(), s.size());
+        const bool ok = derived().key(m_keyPart, false, ec);
+        m_keyPart.clear();
+        return ok;
+    }
+
+    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_stringPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        if (m_stringPart.empty()) {
+            derived().add(s);
+        } else {
+            m_stringPart.append(s.data(), s.size());
+            derived().add(bj::string_view(m_stringPart));
+            m_stringPart.clear();
+        }
+        return true;
+    }
+
+    bool on_number_part(bj::string_view s, bj::error_code &)
+    {
+        m_numberPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        derived().add(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        derived().add(u);
+        return true;
+    }
+    bool on_double(double d, bj::string_view s, bj::error_code &ec)
+    {
+        bj::string_view text = s;
+        if (!m_numberPart.empty()) {
+            m_numberPart.append(s.data(), s.size());
+            text = m_numberPart;
+        }
+        if (!isFraction(text))
+            return fail(ec, bigIntegerReason);
+        double exact = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+        m_numberPart.clear();
+        if (error == std::errc::result_out_of_range) {
+            if (!std::isfinite(d) || std::abs(d) > 1)
+                return fail(ec, numberRangeReason);
+            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
+        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
+            return fail(ec, numberRangeReason);
+        }
+        derived().add(exact);
+        return true;
+    }
+    bool on_bool(bool b, bj::error_code &)
+    {
+        derived().add(b);
+        return true;
+    }
+    bool on_null(bj::error_code &)
+    {
+        derived().add(nullptr);
+        return true;
+    }
+
+protected:
+    Derived &derived() { return static_cast<Derived &>(*this); }
+
+    bool fail(bj::error_code &ec, const QString &reason)
+    {
+        m_failure = reason;
+        ec = bj::error::exception;
+        return false;
+    }
+
+    static QString duplicate(bj::string_view key)
+    {
+        return duplicateKeyReason.arg(QString::fromUtf8(key.data(), qsizetype(key.size())));
+    }
+
+    bj::storage_ptr m_sp;
+    bj::value m_root;
+
+private:
+    static bool isFraction(bj::string_view s)
+    {
+        for (char c : s) {
+            if (c == '.' || c == 'e' || c == 'E')
+                return true;
+        }
+        return false;
+    }
+
+    std::string m_keyPart;
+    std::string m_stringPart;
+    std::string m_numberPart;
+    QString m_failure;
+};
+
+// The builder of every read. The values of an open container wait in one
+// scratch list; when the container ends it is made at its exact size and
+// the values move into it. (Growing each object as its keys come would
+// leave every smaller table behind in the tree's storage, which frees
+// nothing: about as much memory again as the texts.) A repeated key shows
+// only when its object ends; see readObject.
+class FastBuilder : public BuilderBase<FastBuilder>
+{
+public:
+    FastBuilder(bj::storage_ptr sp, std::string_view input)
+        : BuilderBase(std::move(sp))
+        , m_input(input)
+    {
+        m_frames.reserve(64);
+        m_entries.reserve(1024);
+    }
+
+    bool on_object_begin(bj::error_code &)
+    {
+        m_frames.push_back({m_entries.size(), m_key});
+        return true;
+    }
+    bool on_object_end(std::size_t n, bj::error_code &ec)
+    {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        bj::value v(bj::object_kind, m_sp);
+        bj::object &object = v.get_object();
+        object.reserve(n);
+        for (std::size_t i = frame.first; i < m_entries.size(); ++i) {
+            if (!object.emplace(m_entries[i].key, std::move(m_entries[i].value)).second)
+                return fail(ec, duplicate(m_entries[i].key));
+        }
+        m_entries.erase(m_entries.begin() + std::ptrdiff_t(frame.first), m_entries.end());
+        m_key = frame.key;
+        add(std::move(v));
+        return true;
+    }
+    bool on_array_begin(bj::error_code &)
+    {
+        m_frames.push_back({m_entries.size(), m_key});
+        return true;
+    }
+    bool on_array_end(std::size_t n, bj::error_code &)
+    {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        bj::value v(bj::array_kind, m_sp);
+        bj::array &array = v.get_array();
+        array.reserve(n);
+        for (std::size_t i = frame.first; i < m_entries.size(); ++i)
+            array.emplace_back(std::move(m_entries[i].value));
+        m_entries.erase(m_entries.begin() + std::ptrdiff_t(frame.first), m_entries.end());
+        m_key = frame.key;
+        add(std::move(v));
+        return true;
+    }
+
+    // A key that stands in the input as it is is kept as a view of it;
+    // one with escapes or split between chunks is copied.
+    bool key(bj::string_view s, bool whole, bj::error_code &)
+    {
+        if (whole && s.data() >= m_input.data() && s.data() + s.size() <= m_input.data() + m_input.size()) {
+            m_key = s;
+        } else {
+            m_keyStore.emplace_back(s.data(), s.size());
+            m_key = m_keyStore.back();
+        }
+        return true;
+    }
+
+    void add(bj::value &&v)
+    {
+        if (m_frames.empty())
+            m_root = std::move(v);
+        else
+            m_entries.push_back({m_key, std::move(v)});
+    }
+    template<class T>
+    void add(T &&x)
+    {
+        add(bj::value(std::forward<T>(x), m_sp));
+    }
+
+private:
+    struct Entry
+    {
+        bj::string_view key; // unused in arrays
+        bj::value value;
+    };
+    struct Frame
+    {
+        std::size_t first;   // its first entry in m_entries
+        bj::string_view key; // its key in the object around it
+    };
+
+    std::string_view m_input;
+    std::vector<Entry> m_entries;
+    std::vector<Frame> m_frames;
+    bj::string_view m_key;
+    std::deque<std::string> m_keyStore;
+};
+
+// Builds the tree in place, each key into its object as it is read, so that
+// a repeated key stops the read at that key. Slower and hungrier than the
+// fast builder; used only to find where a read that failed went wrong.
+class CheckingBuilder : public BuilderBase<CheckingBuilder>
+{
+public:
+    explicit CheckingBuilder(bj::storage_ptr sp)
+        : BuilderBase(std::move(sp))
+    {
+        m_stack.reserve(64);
+    }
 
     bool on_object_begin(bj::error_code &)
     {
@@ -78,99 +317,21 @@ public:
         return true;
     }
 
-    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
+    bool key(bj::string_view s, bool, bj::error_code &ec)
     {
-        m_keyPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
-    {
-        bj::string_view key = s;
-        if (!m_keyPart.empty()) {
-            m_keyPart.append(s.data(), s.size());
-            key = m_keyPart;
-        }
         Frame &top = m_stack.back();
-        auto [it, inserted] = top.container->get_object().emplace(key, nullptr);
+        auto [it, inserted] = top.container->get_object().emplace(s, nullptr);
         if (!inserted)
-            return fail(ec, duplicateKeyReason.arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+            return fail(ec, duplicate(s));
         top.slot = &it->value();
-        m_keyPart.clear();
         return true;
     }
 
-    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
+    template<class T>
+    void add(T &&x)
     {
-        m_stringPart.append(s.data(), s.size());
-        return true;
+        place() = std::forward<T>(x);
     }
-    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        bj::value &v = place();
-        if (m_stringPart.empty()) {
-            v.emplace_string().assign(s);
-        } else {
-            m_stringPart.append(s.data(), s.size());
-            v.emplace_string().assign(m_stringPart);
-            m_stringPart.clear();
-        }
-        return true;
-    }
-
-    bool on_number_part(bj::string_view s, bj::error_code &)
-    {
-        m_numberPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
-    {
-        m_numberPart.clear();
-        place() = i;
-        return true;
-    }
-    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
-    {
-        m_numberPart.clear();
-        place() = u;
-        return true;
-    }
-    bool on_double(double d, bj::string_view s, bj::error_code &ec)
-    {
-        bj::string_view text = s;
-        if (!m_numberPart.empty()) {
-            m_numberPart.append(s.data(), s.size());
-            text = m_numberPart;
-        }
-        if (!isFraction(text))
-            return fail(ec, bigIntegerReason);
-        // The library's own conversion can be one unit in the last place
-        // off; from_chars rounds correctly, so the written shortest text
-        // stands for the same number as the text that was read.
-        double exact = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
-        m_numberPart.clear();
-        if (error == std::errc::result_out_of_range) {
-            if (!std::isfinite(d) || std::abs(d) > 1)
-                return fail(ec, numberRangeReason);
-            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
-        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
-            return fail(ec, numberRangeReason);
-        }
-        place() = exact;
-        return true;
-    }
-    bool on_bool(bool b, bj::error_code &)
-    {
-        place() = b;
-        return true;
-    }
-    bool on_null(bj::error_code &)
-    {
-        place() = nullptr;
-        return true;
-    }
-    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
-    bool on_comment(bj::string_view, bj::error_code &) { return true; }
 
 private:
     struct Frame
@@ -178,15 +339,6 @@ private:
         bj::value *container; // an object or an array under construction
         bj::value *slot;      // in an object: the value of the last key
     };
-
-    static bool isFraction(bj::string_view s)
-    {
-        for (char c : s) {
-            if (c == '.' || c == 'e' || c == 'E')
-                return true;
-        }
-        return false;
-    }
 
     // The value that the next event fills: the root, the slot of the key
     // just read, or a new last element of an array.
@@ -203,20 +355,39 @@ private:
         return top.container->get_array().emplace_back(nullptr);
     }
 
-    bool fail(bj::error_code &ec, const QString &reason)
+    std::vector<Frame> m_stack;
+};
+
+// The tree's storage takes its blocks straight from the system and gives
+// them back when the tree is dropped. Blocks taken through malloc would stay
+// in its heaps after a set is closed, scattered between other allocations,
+// and opening sets one after another would keep raising the memory in use.
+class PageResource : public bj::memory_resource
+{
+    static std::size_t pages(std::size_t bytes)
     {
-        m_failure = reason;
-        ec = bj::error::exception;
-        return false;
+        static const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        return (bytes + page - 1) / page * page;
     }
 
-    bj::value m_root;
-    std::vector<Frame> m_stack;
-    std::string m_keyPart;
-    std::string m_stringPart;
-    std::string m_numberPart;
-    QString m_failure;
+    void *do_allocate(std::size_t bytes, std::size_t) override
+    {
+        void *p = mmap(nullptr, pages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    void do_deallocate(void *p, std::size_t bytes, std::size_t) override { munmap(p, pages(bytes)); }
+    bool do_is_equal(const bj::memory_resource &other) const noexcept override { return this == &other; }
 };
+
+// A storage of its own for each tree: a monotonic resource (allocation is a
+// pointer bump, dropping the tree frees its blocks at once) on whole pages.
+bj::storage_ptr treeStorage()
+{
+    static PageResource pages;
+    return bj::make_shared_resource<bj::monotonic_resource>(std::size_t(64) << 10, bj::storage_ptr(&pages));
+}
 
 bool isHex(char c)
 {
@@ -328,24 +499,20 @@ std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offs
     return {line, column};
 }
 
-ReadResult readObject(std::string_view bytes, const ReadControl &control)
+namespace {
+
+// Feeds `bytes` to `parser` in chunks. Returns the error, with its place,
+// or nothing when the text was one JSON value.
+template<class Builder>
+std::optional<ReadError> run(bj::basic_parser<Builder> &parser, std::string_view bytes, const ReadControl &control)
 {
-    // A byte-order mark carries nothing for UTF-8; many Windows editors still
-    // write one, so it is dropped rather than refused.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-
-    bj::parse_options options;
-    options.max_depth = maxDepth;
-    bj::basic_parser<TreeBuilder> parser(options, bj::make_shared_resource<bj::monotonic_resource>());
-
     // Chunks keep the progress moving and let a cancelled read stop early.
     constexpr std::size_t chunk = std::size_t(1) << 20;
     std::size_t offset = 0;
     bj::error_code ec;
     do {
         if (control.cancelled && control.cancelled->load(std::memory_order_relaxed))
-            return {{}, ReadError{cancelledReason}};
+            return ReadError{cancelledReason};
         const std::size_t len = std::min(chunk, bytes.size() - offset);
         const bool more = offset + len < bytes.size();
         const std::size_t used = parser.write_some(more, bytes.data() + offset, len, ec);
@@ -356,35 +523,67 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control)
             // bytes past the stop complete any sequence that starts there.)
             const std::size_t bad = firstInvalidUtf8(bytes.substr(0, std::min(bytes.size(), at + 4)));
             if (bad != std::string_view::npos && bad <= at)
-                return {{}, errorAt(bytes, bad, QStringLiteral("not valid UTF-8"))};
+                return errorAt(bytes, bad, QStringLiteral("not valid UTF-8"));
             const QString &failure = parser.handler().failure();
             if (!failure.isEmpty())
-                return {{}, errorAt(bytes, at, failure)};
+                return errorAt(bytes, at, failure);
             if (ec == bj::error::incomplete) {
                 // Nothing more came: the place is the end of the text.
                 if (onlyWhitespace(bytes))
-                    return {{}, ReadError{QStringLiteral("the file holds no JSON text")}};
-                return {{}, errorAt(bytes, bytes.size(), QStringLiteral("not valid JSON: the text ends too early"))};
+                    return ReadError{QStringLiteral("the file holds no JSON text")};
+                return errorAt(bytes, bytes.size(), QStringLiteral("not valid JSON: the text ends too early"));
             }
-            return {{}, errorAt(bytes, at, reasonFor(ec, bytes.substr(0, at), at))};
+            return errorAt(bytes, at, reasonFor(ec, bytes.substr(0, at), at));
         }
         if (used < len) {
             // The value ended before the text did.
             const std::size_t at = offset + used;
             const std::size_t bad = firstInvalidUtf8(bytes.substr(at));
             if (bad != std::string_view::npos)
-                return {{}, errorAt(bytes, at + bad, QStringLiteral("not valid UTF-8"))};
-            return {{}, errorAt(bytes, at, QStringLiteral("not valid JSON: more text after the end of the top-level value"))};
+                return errorAt(bytes, at + bad, QStringLiteral("not valid UTF-8"));
+            return errorAt(bytes, at, QStringLiteral("not valid JSON: more text after the end of the top-level value"));
         }
         offset += len;
         if (control.parsed)
             control.parsed(len);
     } while (offset < bytes.size());
+    return std::nullopt;
+}
 
-    bj::value &root = parser.handler().root();
-    if (!root.is_object())
-        return {{}, ReadError{QStringLiteral("the top level is not an object")}};
-    return {std::move(root.get_object()), std::nullopt};
+} // namespace
+
+ReadResult readObject(std::string_view bytes, const ReadControl &control)
+{
+    // A byte-order mark carries nothing for UTF-8; many Windows editors still
+    // write one, so it is dropped rather than refused.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+
+    {
+        bj::basic_parser<FastBuilder> parser(options, treeStorage(), bytes);
+        std::optional<ReadError> error = run(parser, bytes, control);
+        if (!error) {
+            bj::value &root = parser.handler().root();
+            if (!root.is_object())
+                return {{}, ReadError{QStringLiteral("the top level is not an object")}};
+            return {std::move(root.get_object()), std::nullopt};
+        }
+        if (control.cancelled && control.cancelled->load())
+            return {{}, std::move(error)};
+    }
+    // The fast builder sees a repeated key only when its object ends, after
+    // whatever follows the key in that object, a syntax error included. The
+    // checking builder stops at the first fault in text order, so a failed
+    // read is read again with it, for the error the user is shown.
+    bj::basic_parser<CheckingBuilder> parser(options, treeStorage());
+    ReadControl quiet;
+    quiet.cancelled = control.cancelled;
+    std::optional<ReadError> error = run(parser, bytes, quiet);
+    // Both builders refuse the same texts; the fallback is never taken.
+    return {{}, error ? std::move(error) : ReadError{QStringLiteral("not valid JSON")}};
 }
 
 } // namespace tallywick::json

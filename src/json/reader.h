@@ -59,7 +59,8 @@ struct ReadControl
 ///   fit in 64 bits, which a double would keep only roughly;
 /// - nesting deeper than maxDepth.
 ///
-/// A leading UTF-8 byte-order mark is accepted and dropped.
+/// A leading UTF-8 byte-order mark is accepted and dropped. Throws
+/// std::bad_alloc when memory runs out.
 ReadResult readObject(std::string_view bytes, const ReadControl &control = {});
 
 /// Offset of the first byte in `bytes` that is not part of a well-formed

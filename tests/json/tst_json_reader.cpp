@@ -72,6 +72,8 @@ private slots:
             << QByteArray("{\"g\": {\"a\": \"1\", \"b\": \"2\", \"a\": \"3\"}}") << "line 1, column 30: the key \"a\" stands twice in one object";
         QTest::newRow("duplicate key written with an escape")
             << QByteArray("{\"g\": {\"a\": \"1\", \"\\u0061\": \"3\"}}") << "line 1, column 25: the key \"a\" stands twice in one object";
+        QTest::newRow("duplicate key before a syntax error")
+            << QByteArray("{\"g\": {\"a\": \"1\", \"a\": \"2\",}}") << "line 1, column 20: the key \"a\" stands twice in one object";
         QTest::newRow("lone leading surrogate")
             << QByteArray("{\"k\": \"x\\ud800\"}") << "line 1, column 15: a lone UTF-16 surrogate escape stands for no character";
         QTest::newRow("lone trailing surrogate")
