@@ -42,6 +42,8 @@ void MyHomePageState::openFiles()
 
 void MyHomePageState::loadData()
 {
+    if (m_isLoading)
+        return; // one load at a time; "open" is disabled until it ends
     if (!m_files || m_files->isEmpty()) {
         emit messageRequested(emptyPickMessage);
         setFilesAbsent();
@@ -59,7 +61,12 @@ void MyHomePageState::loadData()
 
     // Ends the load as seen from here: the worker may still run, but its
     // result goes nowhere.
-    auto endLoad = [this, watcher] {
+    auto ended = std::make_shared<bool>(false);
+    auto endLoad = [this, watcher, ended] {
+        if (*ended)
+            return; // a handler of the commit may have reset the state already
+        *ended = true;
+        disconnect(this, nullptr, watcher, nullptr);
         watcher->disconnect(this);
         watcher->deleteLater();
         m_isLoading = false;

@@ -301,6 +301,23 @@ private slots:
         QCOMPARE(session.state.fileNames(), QStringList({"small.json"}));
     }
 
+    // A handler of the new set that resets at once (as a rebuild may) ends
+    // the load once, with nothing left behind.
+    void resetFromAHandlerOfTheNewSet()
+    {
+        LoadSession session;
+        QObject::connect(&session.state, &MyHomePageState::setChanged, &session.state, [&session] {
+            if (session.state.hasFiles())
+                session.state.reset();
+        });
+        QSignalSpy loading(&session.state, &MyHomePageState::isLoadingChanged);
+        QVERIFY(session.open(writeSet(session.folder, {R"({"a": {}})"})));
+        QVERIFY(session.snapshot().startsWith(QStringLiteral("files=absent\nfileNames=absent\ncontents=absent")));
+        QVERIFY(!session.state.isLoading());
+        QCOMPARE(loading.count(), 2);
+        QVERIFY(session.state.openEnabled());
+    }
+
     // The event loop keeps turning while a large set is read and parsed,
     // the progress only rises, and the state changes in one step at the end.
     void screenStaysLiveWhileALargeSetLoads()
