@@ -18,6 +18,8 @@ packages=(
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
     qml6-module-qttest
     fonts-dejavu-core
+    # CJK glyphs: language files in Chinese, Japanese or Korean show their texts
+    fonts-droid-fallback
     # headless tests: a real X server for pixel checks, and Xlib/XTest to read
     # pixels and click like a user
     xvfb xauth libx11-dev libxtst-dev
