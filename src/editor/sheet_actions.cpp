@@ -211,12 +211,7 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
 
     noteContentsChanged();
     setEdited(true);
-    ensureGroupFlags();
-    if (m_groupExpanded && groupIndex < int(m_groupExpanded->size()) && !(*m_groupExpanded)[groupIndex]) {
-        (*m_groupExpanded)[groupIndex] = true;
-        emit groupExpandedChanged();
-    }
-    emit revealRequested(groupIndex, stringKey);
+    revealItem(groupIndex, stringKey);
     return QString();
 }
 

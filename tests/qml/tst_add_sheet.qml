@@ -188,6 +188,34 @@ Item {
                     ["one", "", "three"])
         }
 
+        function test_plusStringOfAGroupAddsARowThatComesIntoView() {
+            // A group taller than the window: the new key goes to its end.
+            const keys = {}
+            for (let i = 0; i < 30; ++i)
+                keys["k" + i] = "text " + i
+            editor.reset()
+            openSet([{ name: "en.json", text: JSON.stringify({ g: keys }) },
+                     { name: "de.json", text: JSON.stringify({ g: keys }) }])
+            const list = find("groupListView")
+            const header = list.itemAtIndex(editor.groupList.headerRow(0))
+            mouseClick(find("addStringButton", header))
+            tryCompare(sheet, "opened", true)
+            compare(sheet.title, "ADD STRING")
+            compare(groupKeyField().text, "g")
+            typeInto(stringKeyField(), "new")
+            typeInto(row(1).field, "neu")
+
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            tryCompare(sheet, "visible", false)
+            const at = editor.groupList.stringRow(0, "new")
+            verify(at >= 0, "the group is not expanded with the new row")
+            tryVerify(() => {
+                const added = list.itemAtIndex(at)
+                return added && added.y >= list.contentY && added.y + added.height <= list.contentY + list.height
+            }, 2000, "the new row is not in view")
+            compare(find("valueText", find("valueCell1", list.itemAtIndex(at))).text, "neu")
+        }
+
         function test_refusalIsShownInTheSheet_data() {
             return [
                 { tag: "empty group key", groupMode: true, groupKey: "", stringKey: "k",

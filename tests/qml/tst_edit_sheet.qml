@@ -106,6 +106,27 @@ Item {
                 verify(!row(i).field.activeFocus, "field " + i + " took the focus")
         }
 
+        function test_aTapOnAStringRowRaisesItAndTheListShowsWhatWasSaved() {
+            openSet(threeFiles)
+            editor.toggleGroup(0)
+            const list = find("groupListView")
+            const at = editor.groupList.stringRow(0, "b")
+            list.positionViewAtIndex(at, ListView.Contain)
+            mouseClick(find("rowTapArea", list.itemAtIndex(at)))
+            tryCompare(sheet, "opened", true)
+            compare(find("stringKeyLabel", sheet.contentItem).text, "b")
+            compare(fieldTexts(), ["B", "Bd", ""])
+
+            mouseClick(row(1).field)
+            typeText("2")
+            mouseClick(find("saveChangesButton", sheet.contentItem))
+            tryCompare(sheet, "visible", false)
+            tryCompare(editor, "isEdited", true, 3000)
+            list.positionViewAtIndex(at, ListView.Contain)
+            const cell = find("valueText", find("valueCell1", list.itemAtIndex(at)))
+            compare(cell.text, "Bd2")
+        }
+
         function test_aNumberIsShownReadOnly() {
             openSet(threeFiles)
             raise(1, "x")
