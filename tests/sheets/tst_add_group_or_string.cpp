@@ -50,6 +50,7 @@ private slots:
     void successMarksExpandsAndReveals_data();
     void successMarksExpandsAndReveals();
     void raisingEmptiesTheFields();
+    void withNoSetNothingFails();
     void savedSetOpensAgainWithoutMismatch();
 };
 
@@ -223,6 +224,26 @@ void AddGroupOrStringTest::raisingEmptiesTheFields()
     QCOMPARE(raised.last().first().toBool(), true);
     QCOMPARE(set.state.groupKeyText()->text(), QString());
     QCOMPARE(set.state.stringKeyText()->text(), QString());
+}
+
+void AddGroupOrStringTest::withNoSetNothingFails()
+{
+    MyHomePageState state;
+    state.groupKeyText()->setText(QStringLiteral("g"));
+    state.stringKeyText()->setText(QStringLiteral("typed"));
+    QSignalSpy raised(&state, &MyHomePageState::addSheetRequested);
+
+    state._clearEditTexts();
+    QCOMPARE(state.stringKeyText()->text(), QString());
+    QCOMPARE(state.groupKeyText()->text(), QStringLiteral("g"));
+
+    state.addGroupPressed();
+    QCOMPARE(raised.count(), 0);
+    QVERIFY(!state.addGroupOrString(true).isEmpty());
+    state.saveItemChanges(QStringLiteral("g"), QStringLiteral("k"));
+    QTest::qWait(600);
+    QCOMPARE(state.isEdited(), false);
+    QVERIFY(!state.jsonContents());
 }
 
 void AddGroupOrStringTest::savedSetOpensAgainWithoutMismatch()
