@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -438,6 +439,125 @@ ReadError errorAt(std::string_view text, std::size_t offset, QString reason)
 
 } // namespace
 
+namespace {
+
+// A UTF-8 checker as a table-driven automaton: each byte's entry holds, for
+// every state, the next state's shift (states are multiples of 6), so one
+// step is a table load, a shift and a mask, with no branch.
+struct Utf8Automaton
+{
+    enum : unsigned {
+        Accept = 0,
+        Reject = 6,
+        OneMore = 12,     // one continuation byte to come
+        TwoMore = 18,     // two to come
+        AfterE0 = 24,     // A0..BF, then one more (no overlong forms)
+        AfterED = 30,     // 80..9F, then one more (no surrogates)
+        ThreeMore = 36,   // three to come
+        AfterF0 = 42,     // 90..BF, then two more (no overlong forms)
+        AfterF4 = 48,     // 80..8F, then two more (nothing past U+10FFFF)
+    };
+    std::uint64_t row[256] = {};
+
+    static constexpr unsigned next(unsigned state, unsigned b)
+    {
+        const bool cont = b >= 0x80 && b <= 0xBF;
+        switch (state) {
+        case Accept:
+            if (b < 0x80)
+                return Accept;
+            if (b >= 0xC2 && b <= 0xDF)
+                return OneMore;
+            if (b == 0xE0)
+                return AfterE0;
+            if (b == 0xED)
+                return AfterED;
+            if (b >= 0xE1 && b <= 0xEF)
+                return TwoMore;
+            if (b == 0xF0)
+                return AfterF0;
+            if (b >= 0xF1 && b <= 0xF3)
+                return ThreeMore;
+            if (b == 0xF4)
+                return AfterF4;
+            return Reject;
+        case OneMore:
+            return cont ? Accept : Reject;
+        case TwoMore:
+            return cont ? OneMore : Reject;
+        case AfterE0:
+            return b >= 0xA0 && b <= 0xBF ? OneMore : Reject;
+        case AfterED:
+            return b >= 0x80 && b <= 0x9F ? OneMore : Reject;
+        case ThreeMore:
+            return cont ? TwoMore : Reject;
+        case AfterF0:
+            return b >= 0x90 && b <= 0xBF ? TwoMore : Reject;
+        case AfterF4:
+            return b >= 0x80 && b <= 0x8F ? TwoMore : Reject;
+        default:
+            return Reject;
+        }
+    }
+
+    constexpr Utf8Automaton()
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            for (unsigned state = 0; state <= AfterF4; state += 6)
+                row[b] |= std::uint64_t(next(state, b)) << state;
+        }
+    }
+};
+constexpr Utf8Automaton utf8Automaton;
+
+} // namespace
+
+// Four stretches of the input run through the automaton side by side, so
+// that the processor overlaps their steps. Each stretch after the first
+// starts at a byte that is not a continuation byte: in valid text a character
+// starts there, so every stretch must end where it started, in Accept.
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = begin + bytes.size();
+    const std::uint64_t *row = utf8Automaton.row;
+    constexpr int lanes = 4;
+
+    const unsigned char *cut[lanes + 1];
+    cut[0] = begin;
+    cut[lanes] = end;
+    for (int k = 1; k < lanes; ++k) {
+        const unsigned char *q = std::max(cut[k - 1], begin + bytes.size() * std::size_t(k) / lanes);
+        while (q < end && (*q & 0xC0) == 0x80)
+            ++q;
+        cut[k] = q;
+    }
+
+    std::uint64_t state[lanes] = {};
+    std::size_t common = std::size_t(-1);
+    for (int k = 0; k < lanes; ++k)
+        common = std::min(common, std::size_t(cut[k + 1] - cut[k]));
+    const unsigned char *a = cut[0], *b = cut[1], *c = cut[2], *d = cut[3];
+    std::uint64_t sa = 0, sb = 0, sc = 0, sd = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        sa = (row[a[i]] >> sa) & 63;
+        sb = (row[b[i]] >> sb) & 63;
+        sc = (row[c[i]] >> sc) & 63;
+        sd = (row[d[i]] >> sd) & 63;
+    }
+    state[0] = sa;
+    state[1] = sb;
+    state[2] = sc;
+    state[3] = sd;
+    for (int k = 0; k < lanes; ++k) {
+        for (const unsigned char *p = cut[k] + common; p < cut[k + 1]; ++p)
+            state[k] = (row[*p] >> state[k]) & 63;
+        if (state[k] != Utf8Automaton::Accept)
+            return false;
+    }
+    return true;
+}
+
 std::size_t firstInvalidUtf8(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -562,8 +682,14 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control)
     bj::parse_options options;
     options.max_depth = maxDepth;
 
-    {
-        bj::basic_parser<FastBuilder> parser(options, treeStorage(), bytes);
+    // The parser's own UTF-8 check, byte by byte inside every text, costs
+    // more than the rest of the parse; the fast path checks the whole input
+    // at once beforehand instead. Any fault sends the read to the checking
+    // path below, which finds the first one in text order.
+    if (isValidUtf8(bytes)) {
+        bj::parse_options fastOptions = options;
+        fastOptions.allow_invalid_utf8 = true;
+        bj::basic_parser<FastBuilder> parser(fastOptions, treeStorage(), bytes);
         std::optional<ReadError> error = run(parser, bytes, control);
         if (!error) {
             bj::value &root = parser.handler().root();
@@ -577,7 +703,8 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control)
     // The fast builder sees a repeated key only when its object ends, after
     // whatever follows the key in that object, a syntax error included. The
     // checking builder stops at the first fault in text order, so a failed
-    // read is read again with it, for the error the user is shown.
+    // read is read again with it (and the parser's UTF-8 check), for the
+    // error the user is shown.
     bj::basic_parser<CheckingBuilder> parser(options, treeStorage());
     ReadControl quiet;
     quiet.cancelled = control.cancelled;

@@ -68,6 +68,10 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control = {});
 /// are not well formed), or npos when all of it is.
 std::size_t firstInvalidUtf8(std::string_view bytes);
 
+/// True when all of `bytes` is well-formed UTF-8 (the same rule as
+/// firstInvalidUtf8, several times faster).
+bool isValidUtf8(std::string_view bytes);
+
 /// The 1-based line and column (in characters) of byte `offset` in `bytes`.
 std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offset);
 

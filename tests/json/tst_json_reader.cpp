@@ -3,6 +3,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <boost/json/value.hpp>
@@ -191,8 +192,45 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, firstInvalid);
-        const std::size_t at = json::firstInvalidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+        const std::size_t at = json::firstInvalidUtf8(view);
         QCOMPARE(at == std::string_view::npos ? -1 : int(at), firstInvalid);
+        QCOMPARE(json::isValidUtf8(view), firstInvalid < 0);
+    }
+
+    // The fast check and the one that finds the place agree on every input:
+    // valid texts of every sequence length, with single bytes changed,
+    // dropped or cut, at every distance from the eight-byte runs.
+    void fastUtf8CheckAgreesWithTheExactOne()
+    {
+        const QByteArray pieces[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xed\x9f\xbf", "\xee\x80\x80",
+                                     "\xf4\x8f\xbf\xbf", "abcdefgh"};
+        QRandomGenerator random(7);
+        int invalid = 0;
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray text;
+            const int length = random.bounded(1, 40);
+            for (int i = 0; i < length; ++i)
+                text += pieces[random.bounded(int(std::size(pieces)))];
+            switch (random.bounded(4)) {
+            case 0:
+                break;
+            case 1:
+                text[random.bounded(int(text.size()))] = char(random.bounded(256));
+                break;
+            case 2:
+                text.remove(random.bounded(int(text.size())), 1);
+                break;
+            case 3:
+                text.chop(1);
+                break;
+            }
+            const std::string_view view(text.constData(), std::size_t(text.size()));
+            const bool valid = json::firstInvalidUtf8(view) == std::string_view::npos;
+            invalid += valid ? 0 : 1;
+            QVERIFY2(json::isValidUtf8(view) == valid, text.toHex(' ').constData());
+        }
+        QVERIFY(invalid > 5000);
     }
 };
 
