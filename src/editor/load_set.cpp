@@ -239,7 +239,7 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
             result.outcome = LoadOutcome::Failed;
             result.error = {paths[i],
                             QStringLiteral("the group \"%1\" holds %2; a group must be an object, an empty string or an empty array")
-                                .arg(json::toQString(group.key()), kindOf(group.value()))};
+                                .arg(json::excerpt(json::toQString(group.key())), kindOf(group.value()))};
             result.set = {};
             return result;
         }

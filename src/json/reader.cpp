@@ -1,5 +1,7 @@
 #include "json/reader.h"
 
+#include "json/text.h"
+
 #include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value.hpp>
@@ -156,7 +158,7 @@ protected:
 
     static QString duplicate(bj::string_view key)
     {
-        return duplicateKeyReason.arg(QString::fromUtf8(key.data(), qsizetype(key.size())));
+        return duplicateKeyReason.arg(excerpt(toQString(key)));
     }
 
     bj::storage_ptr m_sp;
@@ -386,7 +388,8 @@ class PageResource : public bj::memory_resource
 // pointer bump, dropping the tree frees its blocks at once) on whole pages.
 bj::storage_ptr treeStorage()
 {
-    static PageResource pages;
+    // Never destroyed: a tree may still be dropped while the program ends.
+    static PageResource &pages = *new PageResource;
     return bj::make_shared_resource<bj::monotonic_resource>(std::size_t(64) << 10, bj::storage_ptr(&pages));
 }
 

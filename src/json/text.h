@@ -25,4 +25,16 @@ inline boost::json::string_view view(const QByteArray &utf8)
     return {utf8.constData(), std::size_t(utf8.size())};
 }
 
+/// A key or text as a message quotes it: cut to `max` characters, so that
+/// a huge key in a broken file cannot flood the message bar.
+inline QString excerpt(const QString &s, qsizetype max = 60)
+{
+    if (s.size() <= max)
+        return s;
+    qsizetype cut = max;
+    if (s.at(cut - 1).isHighSurrogate())
+        --cut;
+    return s.left(cut) + QStringLiteral("…");
+}
+
 } // namespace tallywick::json

@@ -75,6 +75,9 @@ private slots:
             << QByteArray("{\"g\": {\"a\": \"1\", \"\\u0061\": \"3\"}}") << "line 1, column 25: the key \"a\" stands twice in one object";
         QTest::newRow("duplicate key before a syntax error")
             << QByteArray("{\"g\": {\"a\": \"1\", \"a\": \"2\",}}") << "line 1, column 20: the key \"a\" stands twice in one object";
+        QTest::newRow("long duplicate key is cut in the message")
+            << "{\"" + QByteArray(5000, 'k') + "\": 1, \"" + QByteArray(5000, 'k') + "\": 2}"
+            << "line 1, column 10010: the key \"" + QString(60, u'k') + "…\" stands twice in one object";
         QTest::newRow("lone leading surrogate")
             << QByteArray("{\"k\": \"x\\ud800\"}") << "line 1, column 15: a lone UTF-16 surrogate escape stands for no character";
         QTest::newRow("lone trailing surrogate")
