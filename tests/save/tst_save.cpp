@@ -163,6 +163,23 @@ private slots:
                  QStringLiteral("message: Cannot save %1: it is one of the opened files, which are never written").arg(aSaved));
     }
 
+    // A save path that links to an opened file would write through the link.
+    void savePathLinkedToAnOpenedFileIsRefused()
+    {
+        LoadSession session;
+        const QString a = session.folder.write(QStringLiteral("a.json"), R"({"g": {"k": "1"}})");
+        const QString b = session.folder.write(QStringLiteral("b.json"), R"({"g": {"k": "2"}})");
+        QVERIFY(QFile::link(a, b + ".1.json"));
+        QVERIFY(session.open({a, b}));
+        session.state.setEdited(true);
+        QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
+        session.state.save();
+        QVERIFY(waitSaved(session, finished));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(TempSet::read(a), QByteArray(R"({"g": {"k": "1"}})"));
+        QVERIFY(!QFile::exists(a + ".1.json"));
+    }
+
     // An edit made while the files are written keeps the edited mark, and a
     // second "save" during a save starts nothing.
     void editDuringSaveKeepsTheMark()
