@@ -7,6 +7,7 @@ import QtQuick.Controls.Material
 // whether idle, hovered or dragged; size and margins as Material has them.
 ScrollBar {
     id: control
+    objectName: "thumbScrollBar"
 
     policy: ScrollBar.AlwaysOn
     minimumSize: 0.02
@@ -15,7 +16,7 @@ ScrollBar {
         objectName: "thumb"
         implicitWidth: control.interactive ? 13 : 4
         implicitHeight: control.interactive ? 13 : 4
-        color: "#1976D2"
+        color: Theme.scrollThumb
         visible: control.size < 1.0
     }
 }

@@ -1,0 +1,138 @@
+import QtQuick
+import QtTest
+import QtQuick.Controls
+import Tallywick
+import TallywickTest
+
+// Controls whose colours the editor does not fix take them from the scheme
+// generated from the seed, and keep them in the dark and the light look.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: pageComponent
+        MyHomePage { anchors.fill: parent }
+    }
+    Component { id: signalSpy; SignalSpy {} }
+
+    TestCase {
+        name: "Theme"
+        when: windowShown
+
+        property var page
+        property var editor
+
+        function init() {
+            failOnWarning(/.*/)
+            page = createTemporaryObject(pageComponent, root)
+            editor = page.editor
+        }
+
+        function find(parent, name) {
+            const item = findChild(parent, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function faded(color, alpha) {
+            return Qt.rgba(color.r, color.g, color.b, alpha)
+        }
+
+        function openSet() {
+            const groups = {}
+            for (let g = 0; g < 40; ++g)
+                groups["group" + g] = { "key": "text " + g }
+            TestSupport.queuePick([TestSupport.writeFile("en.json", JSON.stringify(groups)),
+                                   TestSupport.writeFile("de.json", JSON.stringify(groups))])
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find(page, "openButton"))
+            finished.wait(5000)
+            verify(editor.hasFiles)
+        }
+
+        function test_schemeFromTheSeed() {
+            compare(Theme.seed, Qt.color("#673AB7"))
+            compare(Theme.primary, Qt.color("#68548E"))
+            compare(Theme.primaryContainer, Qt.color("#EBDDFF"))
+            compare(Theme.surface, Qt.color("#FEF7FF"))
+            compare(Theme.outline, Qt.color("#7A757F"))
+            compare(Theme.role("surfaceContainerLow"), Theme.surfaceContainerLow)
+        }
+
+        function test_unstyledControlsInBothLooks_data() {
+            return [{ tag: "dark look", dark: true }, { tag: "light look", dark: false }]
+        }
+
+        function test_unstyledControlsInBothLooks(data) {
+            if (!data.dark)
+                editor.toggleDarkMode()
+            compare(editor.isDarkMode, data.dark)
+
+            // The label of "open" and the check box of the darkmode switch
+            // (disabled: it takes no input of its own).
+            const open = find(page, "openButton")
+            compare(open.contentItem.color, Theme.primary)
+            compare(open.height, 40)
+            compare(find(open, "pillShape").radius, 20)
+            const box = find(find(page, "darkModeCheck"), "checkIndicator")
+            if (data.dark)
+                compare(box.color, faded(Theme.onSurface, 0.38))
+            else
+                compare(box.border.color, faded(Theme.onSurface, 0.38))
+
+            // The message bar.
+            TestSupport.queuePick([])
+            mouseClick(find(page, "openButton"))
+            const bar = find(page, "messageBar")
+            tryCompare(bar, "visible", true)
+            compare(bar.color, Theme.inverseSurface)
+            compare(find(bar, "messageText").color, Theme.inverseOnSurface)
+
+            // The buttons and text fields inside the sheets.
+            openSet()
+            editor.editItemPressed(0, "key")
+            const editSheet = find(page, "editSheet")
+            tryCompare(editSheet, "opened", true)
+            const save = find(editSheet, "saveChangesButton")
+            compare(find(save, "pillShape").color, Theme.surfaceContainerLow)
+            compare(save.contentItem.color, Theme.primary)
+            // A pill as high as the 30-high button bar lets it be.
+            compare(find(save, "pillShape").radius, save.height / 2)
+            compare(save.contentItem.text, "Save changes")
+            compare(save.font.capitalization, Font.MixedCase)
+            const valueOutline = find(find(editSheet, "valueRows"), "outline")
+            compare(valueOutline.border.color, Theme.outline)
+            compare(find(find(editSheet, "valueRows"), "hint").color, Theme.onSurfaceVariant)
+            keyClick(Qt.Key_Escape)
+            tryCompare(editSheet, "visible", false)
+
+            editor.addGroupPressed()
+            const addSheet = find(page, "addSheet")
+            tryCompare(addSheet, "opened", true)
+            const groupField = find(addSheet, "groupKeyField")
+            compare(find(groupField, "outline").border.color, Theme.outline)
+            mouseClick(groupField)
+            compare(find(groupField, "outline").border.color, Theme.primary)
+            compare(find(groupField, "outline").border.width, 2)
+            compare(find(find(addSheet, "addButton"), "pillShape").color, Theme.surfaceContainerLow)
+            keyClick(Qt.Key_Escape)
+            tryCompare(addSheet, "visible", false)
+        }
+
+        function test_scrollbarThumbShownBeforeScrolling() {
+            openSet()
+            editor.searchSwitch()   // every group expanded: longer than the window
+            const list = find(page, "groupListView")
+            verify(list.contentHeight > list.height)
+            compare(list.contentY + list.originY, list.originY)
+            const bar = find(list, "thumbScrollBar")
+            compare(bar.policy, ScrollBar.AlwaysOn)
+            const thumb = bar.contentItem
+            verify(thumb.visible)
+            verify(thumb.width > 0 && thumb.height > 0)
+            compare(thumb.color, Qt.color("#1976D2"))
+        }
+    }
+}
