@@ -2,6 +2,7 @@ import QtQuick
 import Tallywick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Tallywick
 
 // The application root: title, theme and the one screen.
 ApplicationWindow {
@@ -12,11 +13,15 @@ ApplicationWindow {
     visible: true
     title: "tallywick"
 
-    // The theme is fixed for the run; the editor's own dark look recolours
-    // the screen through its palette and leaves the theme alone.
+    // The theme is fixed for the run: the light scheme generated from the
+    // seed. The editor's own dark look recolours the screen through its
+    // palette and leaves the theme alone. What Material still draws itself
+    // (carets, selection handles, default text) takes the scheme's roles.
     Material.theme: Material.Light
-    Material.primary: "#673AB7"
-    Material.accent: "#673AB7"
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.foreground: Theme.onSurface
+    Material.background: Theme.surface
 
     MyHomePage {
         anchors.fill: parent

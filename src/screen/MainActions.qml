@@ -62,6 +62,8 @@ Row {
             bottomPadding: 0
             background: null
             color: "black"
+            selectionColor: Theme.primary
+            selectedTextColor: Theme.onPrimary
             text: row.editor.searchFieldText.text
             // Only the user's edits reach the handler; the state sets the
             // text itself when search is switched off or reset.
