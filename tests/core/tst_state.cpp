@@ -4,31 +4,18 @@
 #include "dialog/file_dialog_service.h"
 #include "editor/my_home_page_state.h"
 #include "fake_file_dialog.h"
+#include "loaded_set.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <boost/json/parse.hpp>
 
 #include <cstdio>
 #include <stdexcept>
 
 using namespace tallywick;
+using tallywick::test::makeSet;
 
 namespace {
-
-LoadedSet makeSet(std::initializer_list<const char *> texts)
-{
-    LoadedSet set;
-    int i = 0;
-    for (const char *text : texts) {
-        const QString name = QStringLiteral("lang%1.json").arg(i++);
-        set.files << QStringLiteral("/tmp/") + name;
-        set.fileNames << name;
-        set.contents.push_back(boost::json::parse(text).as_object());
-    }
-    return set;
-}
 
 QRgb argb(const QColor &c) { return c.rgba(); }
 

@@ -3,6 +3,7 @@
 // Sets for the group list tests, made from JSON texts or generated.
 
 #include "editor/my_home_page_state.h"
+#include "loaded_set.h"
 
 #include <QString>
 
@@ -11,20 +12,6 @@
 #include <string>
 
 namespace tallywick::test {
-
-/// A set as a successful load hands it over, one content per JSON text.
-inline LoadedSet makeSet(std::initializer_list<std::string> texts)
-{
-    LoadedSet set;
-    int i = 0;
-    for (const std::string &text : texts) {
-        const QString name = QStringLiteral("lang%1.json").arg(i++);
-        set.files << QStringLiteral("/nowhere/") + name;
-        set.fileNames << name;
-        set.contents.push_back(boost::json::parse(text).as_object());
-    }
-    return set;
-}
 
 /// `files` files of `groups` groups "g0".. with `keys` keys "k0".. each; the
 /// text of key k in group g of file f is "text f.g.k".
