@@ -630,7 +630,7 @@ template<class Builder>
 std::optional<ReadError> run(bj::basic_parser<Builder> &parser, std::string_view bytes, const ReadControl &control)
 {
     // Chunks keep the progress moving and let a cancelled read stop early.
-    constexpr std::size_t chunk = std::size_t(1) << 20;
+    const std::size_t chunk = std::max<std::size_t>(1, control.chunk);
     std::size_t offset = 0;
     bj::error_code ec;
     do {
@@ -711,6 +711,7 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control)
     bj::basic_parser<CheckingBuilder> parser(options, treeStorage());
     ReadControl quiet;
     quiet.cancelled = control.cancelled;
+    quiet.chunk = control.chunk;
     std::optional<ReadError> error = run(parser, bytes, quiet);
     // Both builders refuse the same texts; the fallback is never taken.
     return {{}, error ? std::move(error) : ReadError{QStringLiteral("not valid JSON")}};

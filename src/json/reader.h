@@ -43,6 +43,9 @@ struct ReadControl
     const std::atomic<bool> *cancelled = nullptr;
     /// Called after each chunk with the number of bytes just parsed.
     std::function<void(std::size_t bytes)> parsed;
+    /// Bytes handed to the parser at a time. Smaller chunks split more
+    /// tokens between them; the result must not depend on it.
+    std::size_t chunk = std::size_t(1) << 20;
 };
 
 /// Reads one JSON text (RFC 8259, UTF-8) whose top level must be an object.
