@@ -8,9 +8,13 @@
 #include <QMutex>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace tallywick {
 
@@ -95,12 +99,17 @@ FileResult readOpenedFile(const QString &path, LoadControl *control)
 
 FileResult readLanguageFile(const QString &path, LoadControl *control)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {{}, QStringLiteral("the file does not exist")};
-    if (!info.isFile())
+    // A folder on the way that the user may not enter hides a file as well
+    // as its absence does: the system's reason tells which it is.
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {{}, QStringLiteral("the file does not exist")};
+        return {{}, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    if (!S_ISREG(info.st_mode))
         return {{}, QStringLiteral("not a regular file")};
-    if (info.size() > maxFileSize)
+    if (info.st_size > maxFileSize)
         return {{}, QStringLiteral("the file is larger than 1 GiB")};
 
     try {
