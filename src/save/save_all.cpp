@@ -2,6 +2,7 @@
 
 #include "json/writer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QSaveFile>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tallywick {
@@ -26,27 +28,69 @@ QString SaveError::text() const
     return QStringLiteral("Cannot save %1: %2").arg(path, reason);
 }
 
+namespace {
+
+// Flushes the folder of `path`, which holds the file's name, to disk. The
+// file's bytes are on disk before the rename; without this the rename
+// itself may still be lost to a power cut, which brings back the old file
+// (or none), never a part of one. So only an I/O error is reported: the
+// disk failed to store the folder, and the user should save again. A folder
+// that cannot be opened for reading, or a file system that cannot flush
+// folders, changes nothing for the data.
+std::optional<QString> syncFolderOf(const QString &path)
+{
+    // The folder that holds the name: a link's target is replaced where
+    // the target stands.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QByteArray folder = QFile::encodeName(QFileInfo(real.isEmpty() ? path : real).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QString> reason;
+    if (::fsync(fd) != 0 && errno == EIO)
+        reason = QStringLiteral("the folder could not be written to disk: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return reason;
+}
+
+} // namespace
+
 std::optional<QString> replaceFile(const QString &target, std::string_view bytes)
 {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+    // A full disk takes a part of a write without an error; writing the
+    // rest again is what fails, with the system's reason.
+    const char *next = bytes.data();
+    qint64 left = qint64(bytes.size());
+    while (left > 0) {
+        const qint64 written = file.write(next, left);
+        if (written <= 0) {
+            const QString reason = file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("only %1 of %2 bytes could be written").arg(qint64(bytes.size()) - left).arg(bytes.size());
+            file.cancelWriting();
+            return reason;
+        }
+        next += written;
+        left -= written;
+    }
+    // On disk before the rename, so that the name never points at a file
+    // whose bytes are still only in memory.
+    if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }
-    // On disk before the rename, so that the name never points at a file
-    // whose bytes are still only in memory.
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
-        const QString reason = file.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
-                                                            : file.errorString();
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         return reason;
     }
     if (!file.commit())
         return file.errorString();
-    return std::nullopt;
+    return syncFolderOf(target);
 }
 
 std::optional<SaveError> checkTargets(const QStringList &files)

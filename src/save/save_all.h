@@ -42,7 +42,7 @@ struct SaveOutcome
 
 /// Replaces the file at `target` with `bytes` as one step: the bytes go to a
 /// new file beside it, are flushed to disk, and that file is then renamed
-/// over the target. A crash or a full disk leaves either the old file or the
+/// over the target (and the folder flushed, so that the rename lasts). A crash or a full disk leaves either the old file or the
 /// new one, never a part of it, and every failure removes the new file.
 /// Returns the system's reason when it fails.
 std::optional<QString> replaceFile(const QString &target, std::string_view bytes);
