@@ -1,4 +1,5 @@
 #include "dialog/qt_file_dialog_service.h"
+#include "editor/my_home_page_state.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,5 +32,13 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tallywick/Main.qml")));
-    return app.exec();
+    const int code = app.exec();
+
+    // The window is closed, but a save under way still writes every file
+    // before the process ends.
+    for (QObject *root : engine.rootObjects()) {
+        for (auto *editor : root->findChildren<tallywick::MyHomePageState *>())
+            editor->waitForSave();
+    }
+    return code;
 }

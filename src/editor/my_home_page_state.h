@@ -198,6 +198,10 @@ public:
     /// The save handler: writes every content to its ".1.json" path and
     /// clears the edited mark when the last write has ended. Returns at once.
     Q_INVOKABLE void save();
+    /// Turns the event loop until the save under way, if any, has ended: the
+    /// window calls it after its loop has ended, so that closing it during a
+    /// save still writes every file.
+    void waitForSave();
     /// Back to no set open; keeps the look.
     Q_INVOKABLE void reset();
     /// Switches between the dark and the light look.

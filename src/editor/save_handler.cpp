@@ -4,6 +4,8 @@
 #include "editor/load_set.h"
 #include "save/save_all.h"
 
+#include <QEventLoop>
+
 namespace tallywick {
 
 void MyHomePageState::save()
@@ -46,6 +48,18 @@ void MyHomePageState::save()
         if (m_loadGeneration != generation)
             run->cancel();
     });
+}
+
+void MyHomePageState::waitForSave()
+{
+    if (!m_isSaving)
+        return;
+    QEventLoop loop;
+    connect(this, &MyHomePageState::isSavingChanged, &loop, [this, &loop] {
+        if (!m_isSaving)
+            loop.quit();
+    });
+    loop.exec();
 }
 
 } // namespace tallywick
