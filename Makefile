@@ -41,6 +41,29 @@ test-sanitize: build-sanitize
 bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 
+# make fuzz [FUZZ_SECONDS=N]  each libFuzzer target for N seconds, one after
+# the other, with ASan and UBSan. A tree of its own, built with clang. New inputs
+# go to $(FUZZ_BUILD)/corpus/<target>, findings to $(FUZZ_BUILD)/findings/<target>;
+# a finding stops the run and fails it. Seeds: fuzz/corpus and fuzz/regressions.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TARGETS = fuzz_read fuzz_set
+
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_BUILD_GUI=OFF -DTALLYWICK_FUZZ=ON
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/findings/$$t fuzz/regressions/$$t; \
+		echo "== $$t for $(FUZZ_SECONDS) s"; \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		$(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+			-max_len=8192 -dict=fuzz/json.dict -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/findings/$$t/ \
+			$(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t fuzz/regressions/$$t || exit 1; \
+	done
+
 package: build
 	cmake --build $(BUILD) --target package
 
