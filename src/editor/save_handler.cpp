@@ -41,7 +41,7 @@ void MyHomePageState::save()
             emit saveFinished(false);
             break;
         }
-    });
+    }, [this] { return m_contentsRevision; });
     // Reset drops the contents being written: the save stops before it
     // reads them again.
     connect(this, &MyHomePageState::filesChanged, run, [this, run, generation] {

@@ -101,8 +101,10 @@ void indent(std::size_t level, std::string &out)
     out.append(level * 4, ' ');
 }
 
+} // namespace
+
 // A container being written: the entries or elements still to come.
-struct Level
+struct detail::WriterLevel
 {
     const bj::key_value_pair *entry = nullptr; // objects
     const bj::key_value_pair *entryEnd = nullptr;
@@ -113,6 +115,10 @@ struct Level
     bool isObject() const { return entryEnd != nullptr; }
     bool done() const { return isObject() ? entry == entryEnd : element == elementEnd; }
 };
+
+namespace {
+
+using Level = detail::WriterLevel;
 
 // Writes a scalar or an empty container; opens a non-empty container by
 // pushing it. Returns false for a number JSON cannot express.
@@ -160,10 +166,11 @@ bool writeValue(const bj::value &v, std::vector<Level> &stack, std::string &out)
     return true;
 }
 
-// Writes the rest of every container on the stack, innermost first.
-bool writeOpen(std::vector<Level> &stack, std::string &out)
+// Writes the rest of every container on the stack, innermost first, until
+// `out` holds `limit` bytes.
+bool writeOpen(std::vector<Level> &stack, std::string &out, std::size_t limit = std::size_t(-1))
 {
-    while (!stack.empty()) {
+    while (!stack.empty() && out.size() < limit) {
         Level &level = stack.back();
         const std::size_t depth = stack.size();
         if (level.done()) {
@@ -200,6 +207,29 @@ bool writeIndented(const bj::value &value, std::string &out)
 {
     std::vector<Level> stack;
     return writeValue(value, stack, out) && writeOpen(stack, out);
+}
+
+IndentedWriter::IndentedWriter(const bj::object &object)
+    : m_object(&object)
+{
+}
+
+IndentedWriter::~IndentedWriter() = default;
+IndentedWriter::IndentedWriter(IndentedWriter &&) noexcept = default;
+IndentedWriter &IndentedWriter::operator=(IndentedWriter &&) noexcept = default;
+
+bool IndentedWriter::writeSome(std::string &out, std::size_t budget)
+{
+    if (!m_started) {
+        m_started = true;
+        if (m_object->empty()) {
+            out.append("{}");
+            return true;
+        }
+        out.push_back('{');
+        m_stack.push_back({m_object->begin(), m_object->end(), nullptr, nullptr, true});
+    }
+    return writeOpen(m_stack, out, out.size() + budget);
 }
 
 bool writeIndented(const bj::object &object, std::string &out)

@@ -3,6 +3,7 @@
 #include <boost/json/object.hpp>
 
 #include <string>
+#include <vector>
 
 namespace tallywick::json {
 
@@ -28,5 +29,32 @@ bool writeIndented(const boost::json::object &object, std::string &out);
 
 /// The same for a single value at the top level.
 bool writeIndented(const boost::json::value &value, std::string &out);
+
+namespace detail {
+struct WriterLevel;
+}
+
+/// Writes an object in the same layout a piece at a time, so that the text
+/// of a large tree can be made between other work on the same thread. The
+/// tree must not change between the pieces.
+class IndentedWriter
+{
+public:
+    explicit IndentedWriter(const boost::json::object &object);
+    ~IndentedWriter();
+    IndentedWriter(IndentedWriter &&) noexcept;
+    IndentedWriter &operator=(IndentedWriter &&) noexcept;
+
+    /// Appends the next piece to `out`: about `budget` bytes, more where a
+    /// single text or key is longer. Returns false as writeIndented does.
+    bool writeSome(std::string &out, std::size_t budget);
+    /// True when the whole text has been written.
+    bool done() const { return m_started && m_stack.empty(); }
+
+private:
+    const boost::json::object *m_object;
+    std::vector<detail::WriterLevel> m_stack;
+    bool m_started = false;
+};
 
 } // namespace tallywick::json

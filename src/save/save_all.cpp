@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,24 +58,36 @@ std::optional<QString> syncFolderOf(const QString &path)
 
 std::optional<QString> replaceFile(const QString &target, std::string_view bytes)
 {
+    return replaceFile(target, std::vector<std::string_view>{bytes});
+}
+
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces)
+{
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     // A full disk takes a part of a write without an error; writing the
     // rest again is what fails, with the system's reason.
-    const char *next = bytes.data();
-    qint64 left = qint64(bytes.size());
-    while (left > 0) {
-        const qint64 written = file.write(next, left);
-        if (written <= 0) {
-            const QString reason = file.error() != QFileDevice::NoError
-                ? file.errorString()
-                : QStringLiteral("only %1 of %2 bytes could be written").arg(qint64(bytes.size()) - left).arg(bytes.size());
-            file.cancelWriting();
-            return reason;
+    qint64 total = 0;
+    for (std::string_view piece : pieces)
+        total += qint64(piece.size());
+    qint64 done = 0;
+    for (std::string_view piece : pieces) {
+        const char *next = piece.data();
+        qint64 left = qint64(piece.size());
+        while (left > 0) {
+            const qint64 written = file.write(next, left);
+            if (written <= 0) {
+                const QString reason = file.error() != QFileDevice::NoError
+                    ? file.errorString()
+                    : QStringLiteral("only %1 of %2 bytes could be written").arg(done).arg(total);
+                file.cancelWriting();
+                return reason;
+            }
+            next += written;
+            left -= written;
+            done += written;
         }
-        next += written;
-        left -= written;
     }
     // On disk before the rename, so that the name never points at a file
     // whose bytes are still only in memory.
@@ -143,12 +156,19 @@ SaveOutcome saveAll(const QStringList &files, const std::vector<boost::json::obj
     return outcome;
 }
 
+namespace {
+// About this much text is made per turn of the event loop: some tens of
+// milliseconds of work.
+constexpr std::size_t pieceBytes = std::size_t(4) << 20;
+} // namespace
+
 SaveRun::SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done,
-                 QObject *parent)
+                 QObject *parent, Revision revision)
     : QObject(parent)
     , m_files(files)
     , m_contents(&contents)
     , m_done(std::move(done))
+    , m_revision(std::move(revision))
 {
 }
 
@@ -158,7 +178,9 @@ void SaveRun::cancel()
 {
     m_cancelled = true;
     m_contents = nullptr;
-    m_next.reset();
+    m_writer.reset();
+    m_text.clear();
+    m_textReady = false;
 }
 
 int SaveRun::count() const
@@ -168,6 +190,10 @@ int SaveRun::count() const
 
 void SaveRun::start()
 {
+    if (m_cancelled) {
+        finish({SaveOutcome::Status::Cancelled, {}, 0});
+        return;
+    }
     if (auto error = checkTargets(m_files)) {
         finish({SaveOutcome::Status::Failed, *error, 0});
         return;
@@ -176,43 +202,100 @@ void SaveRun::start()
         finish({});
         return;
     }
-    writeFile(0, savedText((*m_contents)[0]));
+    makeText(0);
 }
 
-void SaveRun::writeFile(int i, std::optional<std::string> text)
+void SaveRun::makeText(int i)
 {
+    m_making = i;
+    m_text.clear();
+    m_textReady = false;
+    m_unwritable = false;
+    m_writer.emplace((*m_contents)[std::size_t(i)]);
+    m_makingRevision = revision();
+    QTimer::singleShot(0, this, [this] { makePiece(); });
+}
+
+void SaveRun::makePiece()
+{
+    if (m_finished || m_textReady || m_unwritable)
+        return;
     if (m_cancelled) {
-        finish({SaveOutcome::Status::Cancelled, {}, i});
+        if (m_writing < 0)
+            finish({SaveOutcome::Status::Cancelled, {}, m_making});
+        return; // else the write under way ends the save
+    }
+    if (revision() != m_makingRevision) {
+        // The contents changed since the last piece: what was made may be
+        // stale, and the writer's place in the tree may be gone.
+        m_text.clear();
+        m_writer.emplace((*m_contents)[std::size_t(m_making)]);
+        m_makingRevision = revision();
+    }
+    // Each piece in a string of its own: one string growing to the size of
+    // a large file would stall the loop each time it moves.
+    m_text.emplace_back();
+    m_text.back().reserve(pieceBytes + (64 << 10));
+    if (!m_writer->writeSome(m_text.back(), pieceBytes)) {
+        m_writer.reset();
+        m_unwritable = true;
+        if (m_writing < 0)
+            finish({SaveOutcome::Status::Failed, {savePathFor(m_files[m_making]), unwritableNumber}, m_making});
+        return; // else the write under way ends the save
+    }
+    if (!m_writer->done()) {
+        QTimer::singleShot(0, this, [this] { makePiece(); });
         return;
     }
+    m_writer.reset();
+    m_textReady = true;
+    if (m_writing < 0)
+        writeReady();
+}
+
+void SaveRun::writeReady()
+{
+    const int i = m_making;
     const QString target = savePathFor(m_files[i]);
-    if (!text) {
-        finish({SaveOutcome::Status::Failed, {target, unwritableNumber}, i});
+    m_writing = i;
+    m_textReady = false;
+    auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i] {
+        watcher->deleteLater();
+        written(i, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([target, text = std::exchange(m_text, {})] {
+        return replaceFile(target, std::vector<std::string_view>(text.begin(), text.end()));
+    }));
+
+    // The next file's text is made while this one is written.
+    if (i + 1 < count())
+        makeText(i + 1);
+    else
+        m_making = -1;
+}
+
+void SaveRun::written(int i, const std::optional<QString> &reason)
+{
+    m_writing = -1;
+    if (reason) {
+        finish({SaveOutcome::Status::Failed, {savePathFor(m_files[i]), *reason}, i});
         return;
     }
-
-    auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, target, i] {
-        watcher->deleteLater();
-        if (const std::optional<QString> reason = watcher->result()) {
-            finish({SaveOutcome::Status::Failed, {target, *reason}, i});
-            return;
-        }
-        if (m_cancelled) {
-            finish({SaveOutcome::Status::Cancelled, {}, i + 1});
-            return;
-        }
-        if (i + 1 >= count()) {
-            finish({SaveOutcome::Status::Saved, {}, i + 1});
-            return;
-        }
-        writeFile(i + 1, std::move(m_next));
-    });
-    watcher->setFuture(QtConcurrent::run([target, text = std::move(*text)] { return replaceFile(target, text); }));
-
-    // The next file's text is made here while the other thread writes.
-    if (i + 1 < count())
-        m_next = savedText((*m_contents)[std::size_t(i) + 1]);
+    if (m_cancelled) {
+        finish({SaveOutcome::Status::Cancelled, {}, i + 1});
+        return;
+    }
+    if (i + 1 >= count()) {
+        finish({SaveOutcome::Status::Saved, {}, i + 1});
+        return;
+    }
+    if (m_unwritable) {
+        finish({SaveOutcome::Status::Failed, {savePathFor(m_files[i + 1]), unwritableNumber}, i + 1});
+        return;
+    }
+    if (m_textReady)
+        writeReady(); // else the last piece of its text starts the write
 }
 
 void SaveRun::finish(SaveOutcome outcome)
@@ -228,9 +311,9 @@ void SaveRun::finish(SaveOutcome outcome)
 }
 
 SaveRun *saveData(const QStringList &files, const std::vector<boost::json::object> &contents, QObject *parent,
-                  SaveRun::Done done)
+                  SaveRun::Done done, SaveRun::Revision revision)
 {
-    auto *run = new SaveRun(files, contents, std::move(done), parent);
+    auto *run = new SaveRun(files, contents, std::move(done), parent, std::move(revision));
     // The caller has returned before anything is written or reported.
     QTimer::singleShot(0, run, [run] { run->start(); });
     return run;

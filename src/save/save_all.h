@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/writer.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +49,8 @@ struct SaveOutcome
 /// new one, never a part of it, and every failure removes the new file.
 /// Returns the system's reason when it fails.
 std::optional<QString> replaceFile(const QString &target, std::string_view bytes);
+/// The same for bytes in pieces, written one after another.
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces);
 
 /// Checks, before anything is written, that no target path names one of the
 /// opened files (a set holding "a.json" and "a.json.1.json" would otherwise
@@ -66,8 +71,11 @@ class SaveRun : public QObject
 {
 public:
     using Done = std::function<void(const SaveOutcome &outcome)>;
+    /// Tells whether the contents changed: any change gives a new number.
+    using Revision = std::function<quint64()>;
 
-    SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done, QObject *parent);
+    SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done, QObject *parent,
+            Revision revision = {});
     ~SaveRun() override;
 
     /// Stops the save before its next file and no longer reads the
@@ -76,29 +84,45 @@ public:
     void cancel();
 
 private:
-    friend SaveRun *saveData(const QStringList &, const std::vector<boost::json::object> &, QObject *, Done);
+    friend SaveRun *saveData(const QStringList &, const std::vector<boost::json::object> &, QObject *, Done, Revision);
     void start();
     int count() const;
-    void writeFile(int i, std::optional<std::string> text);
+    quint64 revision() const { return m_revision ? m_revision() : 0; }
+    void makeText(int i);
+    void makePiece();
+    void writeReady();
+    void written(int i, const std::optional<QString> &reason);
     void finish(SaveOutcome outcome);
 
     QStringList m_files;
     const std::vector<boost::json::object> *m_contents;
     Done m_done;
-    std::optional<std::string> m_next; // the next file's text, made while one is written
+    Revision m_revision;
+    // The text of file m_making, made a piece per turn of the event loop
+    // while the file before it is written; begun again when the contents
+    // change in between.
+    int m_making = -1;
+    quint64 m_makingRevision = 0;
+    std::optional<json::IndentedWriter> m_writer;
+    std::vector<std::string> m_text;
+    bool m_textReady = false;
+    bool m_unwritable = false; // the text of m_making cannot be made
+    int m_writing = -1;        // the file being written, or -1
     bool m_cancelled = false;
     bool m_finished = false;
 };
 
 /// Writes content i to the save path of file i, for every i in order, each
 /// file only after the one before it has been written. Returns at once: the
-/// texts are made on the calling thread when each file's turn comes, and the
-/// writes run on another, so the calling thread's loop stays live. `done`
-/// runs on the calling thread when the last file has been written or the
-/// save has stopped. The caller keeps `contents` alive until then, or calls
-/// cancel() on the returned run before it drops them; the run is a child of
-/// `parent` and deletes itself after `done`.
+/// texts are made on the calling thread a piece per turn of its event loop
+/// when each file's turn comes, and the writes run on another, so the
+/// calling thread's loop stays live. A text whose content changes while it
+/// is made (`revision` tells) is made again. `done` runs on the calling
+/// thread when the last file has been written or the save has stopped. The
+/// caller keeps `contents` alive until then, or calls cancel() on the
+/// returned run before it drops them; the run is a child of `parent` and
+/// deletes itself after `done`.
 SaveRun *saveData(const QStringList &files, const std::vector<boost::json::object> &contents, QObject *parent,
-                  SaveRun::Done done);
+                  SaveRun::Done done, SaveRun::Revision revision = {});
 
 } // namespace tallywick

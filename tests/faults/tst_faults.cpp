@@ -368,6 +368,33 @@ private slots:
                  QStringList({"f0.json", "f0.json.1.json", "f1.json", "f1.json.1.json", "f2.json", "f2.json.1.json"}));
     }
 
+    // The text of a large file is made a piece at a time between events.
+    // An edit that comes between two pieces (here one that moves every key
+    // after the first) starts the text again: the file is written whole,
+    // as the contents are after the edit, and the edited mark stays.
+    void editBetweenThePiecesOfALargeText()
+    {
+        LoadSession session;
+        const QString path = session.folder.write(QStringLiteral("large.json"), largeFile(12 << 20, 0));
+        QVERIFY(session.open({path}));
+        session.state.deleteItem(QStringLiteral("g"), QStringLiteral("key0"));
+        QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
+        session.state.save();
+        // The save starts on the next turn of the loop and makes a piece on
+        // each turn after it; the edit comes after the first piece.
+        QTimer::singleShot(0, &session.state, [&session] {
+            QTimer::singleShot(0, &session.state, [&session] {
+                session.state.deleteItem(QStringLiteral("g"), QStringLiteral("k"));
+            });
+        });
+        QVERIFY(waitSaveEnded(session.state, finished));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(session.state.isEdited());
+        const QByteArray saved = TempSet::read(savePathFor(path));
+        QVERIFY(saved == QByteArray::fromStdString(*savedText(session.state.jsonContents()->front())));
+        QVERIFY(!saved.contains("\"k\": \"start\""));
+    }
+
     // Closing the window ends the event loop while a save runs; the window
     // then waits for the save, which writes every file before the process
     // ends.
