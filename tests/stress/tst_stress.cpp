@@ -158,7 +158,10 @@ public:
                     if (json::toQString(kv.key()) != entry.key)
                         return QStringLiteral("file %1, group %2: key %3 where %4 belongs").arg(f).arg(group.key, json::toQString(kv.key()), entry.key);
                     if (!kv.value().is_string() || json::toQString(kv.value().get_string()) != entry.texts[f])
-                        return QStringLiteral("file %1, group %2, key %3: wrong text").arg(f).arg(group.key, entry.key);
+                        return QStringLiteral("file %1, group %2, key %3: %4 where %5 belongs")
+                            .arg(f)
+                            .arg(group.key, entry.key, QString::fromStdString(boost::json::serialize(kv.value())),
+                                 QString::fromStdString(boost::json::serialize(boost::json::value(json::toUtf8(entry.texts[f]).toStdString()))));
                 }
             }
         }
@@ -221,6 +224,12 @@ private slots:
         QCOMPARE(s.differenceFromModel(), QString());
 
         QSignalSpy saved(&s.state, &MyHomePageState::saveFinished);
+        // The saved files hold the contents of revision `savedRevision`.
+        quint64 revisionAtSave = 0, savedRevision = quint64(-1);
+        QObject::connect(&s.state, &MyHomePageState::saveFinished, &s.state, [&](bool ok) {
+            if (ok)
+                savedRevision = revisionAtSave;
+        });
         int saves = 0, savesWithEdits = 0, refusals = 0, reopens = 0;
         bool changedDuringSave = false;
         auto &random = s.random;
@@ -234,8 +243,8 @@ private slots:
         };
 
         for (int step = 0; step < steps; ++step) {
-            const QString where = QStringLiteral("step %1").arg(step);
             const quint32 roll = random.bounded(100u);
+            const QString where = QStringLiteral("step %1 (%2)").arg(step).arg(roll);
             bool changed = false;
             if (roll < 20) { // delete a string key
                 const int g = pickGroup(true);
@@ -324,6 +333,7 @@ private slots:
                 if (!s.state.saveEnabled() || s.state.isSaving())
                     continue;
                 saved.clear();
+                revisionAtSave = s.state.contentsRevision();
                 s.state.save();
                 ++saves;
                 changedDuringSave = false;
@@ -336,7 +346,10 @@ private slots:
                 QCOMPARE(saved.first().first().toBool(), true);
                 QCOMPARE(s.differenceOfSavedFiles(), QString());
             } else if (roll < 97) { // open the saved files in place of the set
-                if (s.state.isSaving() || s.state.isEdited())
+                // Only when they hold everything: within half a second of
+                // "Save changes" the edited mark is not set yet, and a reset
+                // then drops the edit as it drops any unsaved one.
+                if (s.state.isSaving() || s.state.contentsRevision() != savedRevision)
                     continue;
                 QStringList savedPaths;
                 for (const QString &path : s.state.files())
@@ -345,6 +358,7 @@ private slots:
                     continue;
                 s.state.reset();
                 QVERIFY2(s.open(savedPaths), qPrintable(where + ": the saved set does not open"));
+                savedRevision = s.state.contentsRevision();
                 ++reopens;
             } else { // the delayed edited mark catches up
                 QTest::qWait(int(random.bounded(50u)));
