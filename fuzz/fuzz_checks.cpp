@@ -184,6 +184,23 @@ std::optional<std::string> checkFile(std::string_view bytes)
     if (!read.error && !sameObject(read.object, readSmall.object))
         return "the chunk size changes the tree";
 
+    // The read of a file in blocks: the same tree, or nothing where the text
+    // is to be read whole for its error.
+    std::string_view rest = bytes;
+    const json::PieceSource pieces = [&rest, size = smallChunk(bytes)] {
+        const std::string_view piece = rest.substr(0, size);
+        rest.remove_prefix(piece.size());
+        return piece;
+    };
+    const std::optional<json::ReadResult> inPieces = json::readObjectInPieces(pieces);
+    if (!read.error && (!inPieces || inPieces->error))
+        return "read in pieces, a text that loads does not: " + (inPieces ? str(inPieces->error->text()) : std::string("no result"));
+    if (!read.error && !sameObject(read.object, inPieces->object))
+        return "read in pieces, the text gives another tree";
+    if (read.error && inPieces && (!inPieces->error || inPieces->error->text() != read.error->text()))
+        return "read in pieces, a text that fails with " + str(read.error->text()) + " gives "
+            + (inPieces->error ? str(inPieces->error->text()) : std::string("a tree"));
+
     const std::string_view text = withoutByteOrderMark(bytes);
 
     // Boost.JSON's own parser, at the same depth limit.

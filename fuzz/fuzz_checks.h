@@ -16,7 +16,8 @@ namespace tallywick::fuzz {
 /// What the bytes of one language file must do on the read path the editor
 /// uses:
 /// - the reader never crashes, and gives the same tree or the same error
-///   whatever size of chunks it is fed in;
+///   whatever size of chunks it is fed in, and the same tree when the text
+///   comes in pieces as a file read in blocks does;
 /// - its UTF-8 checks agree with each other and with Qt's decoder;
 /// - it accepts only JSON that Boost.JSON's own parser accepts, with the same
 ///   values, and refuses JSON only for the reasons it names (a repeated key,

@@ -81,20 +81,50 @@ FileResult readOpenedFile(const QString &path, LoadControl *control)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("cannot read the file: %1").arg(file.errorString())};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, QStringLiteral("cannot read the file: %1").arg(file.errorString())};
-    file.close();
+    const auto cannotRead = [&file] { return FileResult{{}, QStringLiteral("cannot read the file: %1").arg(file.errorString())}; };
 
     json::ReadControl readControl;
     if (control) {
         readControl.cancelled = &control->cancelled;
         readControl.parsed = [control](std::size_t n) { control->bytesDone.fetch_add(qint64(n), std::memory_order_relaxed); };
     }
-    json::ReadResult read = json::readObject(std::string_view(bytes.constData(), std::size_t(bytes.size())), readControl);
-    if (read.error)
-        return {{}, read.error->text()};
-    return {std::move(read.object), std::nullopt};
+
+    // The file is parsed block by block as it is read, so that memory holds
+    // its tree and one block, not its whole text besides.
+    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
+    bool readFailed = false;
+    const auto next = [&]() -> std::string_view {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0) {
+            readFailed = true;
+            return {};
+        }
+        return {block.constData(), std::size_t(n)};
+    };
+    std::optional<json::ReadResult> read = json::readObjectInPieces(next, readControl);
+    if (readFailed || file.error() != QFileDevice::NoError)
+        return cannotRead();
+    if (read) {
+        if (read->error)
+            return {{}, read->error->text()};
+        return {std::move(read->object), std::nullopt};
+    }
+
+    // Not a language file: read whole, the text tells where and why.
+    block = QByteArray();
+    if (!file.seek(0))
+        return cannotRead();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return cannotRead();
+    json::ReadControl again;
+    again.cancelled = readControl.cancelled;
+    json::ReadResult whole = json::readObject(std::string_view(bytes.constData(), std::size_t(bytes.size())), again);
+    if (whole.error)
+        return {{}, whole.error->text()};
+    // It loads after all: it was changed while it was read. This read is of
+    // one state of it.
+    return {std::move(whole.object), std::nullopt};
 }
 
 FileResult readLanguageFile(const QString &path, LoadControl *control)

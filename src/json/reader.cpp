@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -184,22 +183,23 @@ private:
 // scratch list; when the container ends it is made at its exact size and
 // the values move into it. (Growing each object as its keys come would
 // leave every smaller table behind in the tree's storage, which frees
-// nothing: about as much memory again as the texts.) A repeated key shows
-// only when its object ends; see readObject.
+// nothing: about as much memory again as the texts.) Their keys wait in one
+// scratch text, so that the input need not outlive its piece. A repeated key
+// shows only when its object ends; see readObject.
 class FastBuilder : public BuilderBase<FastBuilder>
 {
 public:
-    FastBuilder(bj::storage_ptr sp, std::string_view input)
+    explicit FastBuilder(bj::storage_ptr sp)
         : BuilderBase(std::move(sp))
-        , m_input(input)
     {
         m_frames.reserve(64);
         m_entries.reserve(1024);
+        m_keys.reserve(std::size_t(64) << 10);
     }
 
     bool on_object_begin(bj::error_code &)
     {
-        m_frames.push_back({m_entries.size(), m_key});
+        m_frames.push_back({m_entries.size(), m_keys.size(), m_key});
         return true;
     }
     bool on_object_end(std::size_t n, bj::error_code &ec)
@@ -210,17 +210,19 @@ public:
         bj::object &object = v.get_object();
         object.reserve(n);
         for (std::size_t i = frame.first; i < m_entries.size(); ++i) {
-            if (!object.emplace(m_entries[i].key, std::move(m_entries[i].value)).second)
-                return fail(ec, duplicate(m_entries[i].key));
+            const bj::string_view key = keyText(m_entries[i].key);
+            if (!object.emplace(key, std::move(m_entries[i].value)).second)
+                return fail(ec, duplicate(key));
         }
         m_entries.erase(m_entries.begin() + std::ptrdiff_t(frame.first), m_entries.end());
+        m_keys.resize(frame.keysFrom);
         m_key = frame.key;
         add(std::move(v));
         return true;
     }
     bool on_array_begin(bj::error_code &)
     {
-        m_frames.push_back({m_entries.size(), m_key});
+        m_frames.push_back({m_entries.size(), m_keys.size(), m_key});
         return true;
     }
     bool on_array_end(std::size_t n, bj::error_code &)
@@ -233,21 +235,16 @@ public:
         for (std::size_t i = frame.first; i < m_entries.size(); ++i)
             array.emplace_back(std::move(m_entries[i].value));
         m_entries.erase(m_entries.begin() + std::ptrdiff_t(frame.first), m_entries.end());
+        m_keys.resize(frame.keysFrom);
         m_key = frame.key;
         add(std::move(v));
         return true;
     }
 
-    // A key that stands in the input as it is is kept as a view of it;
-    // one with escapes or split between chunks is copied.
-    bool key(bj::string_view s, bool whole, bj::error_code &)
+    bool key(bj::string_view s, bool, bj::error_code &)
     {
-        if (whole && s.data() >= m_input.data() && s.data() + s.size() <= m_input.data() + m_input.size()) {
-            m_key = s;
-        } else {
-            m_keyStore.emplace_back(s.data(), s.size());
-            m_key = m_keyStore.back();
-        }
+        m_key = {m_keys.size(), s.size()};
+        m_keys.append(s.data(), s.size());
         return true;
     }
 
@@ -265,22 +262,30 @@ public:
     }
 
 private:
+    // A key as a place in m_keys, which moves as it grows.
+    struct Key
+    {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
     struct Entry
     {
-        bj::string_view key; // unused in arrays
+        Key key; // unused in arrays
         bj::value value;
     };
     struct Frame
     {
-        std::size_t first;   // its first entry in m_entries
-        bj::string_view key; // its key in the object around it
+        std::size_t first;    // its first entry in m_entries
+        std::size_t keysFrom; // where the keys of its entries start in m_keys
+        Key key;              // its key in the object around it
     };
 
-    std::string_view m_input;
+    bj::string_view keyText(Key key) const { return {m_keys.data() + key.at, key.size}; }
+
     std::vector<Entry> m_entries;
     std::vector<Frame> m_frames;
-    bj::string_view m_key;
-    std::deque<std::string> m_keyStore;
+    Key m_key;
+    std::string m_keys;
 };
 
 // Builds the tree in place, each key into its object as it is read, so that
@@ -692,7 +697,7 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control)
     if (isValidUtf8(bytes)) {
         bj::parse_options fastOptions = options;
         fastOptions.allow_invalid_utf8 = true;
-        bj::basic_parser<FastBuilder> parser(fastOptions, treeStorage(), bytes);
+        bj::basic_parser<FastBuilder> parser(fastOptions, treeStorage());
         std::optional<ReadError> error = run(parser, bytes, control);
         if (!error) {
             bj::value &root = parser.handler().root();
@@ -715,6 +720,113 @@ ReadResult readObject(std::string_view bytes, const ReadControl &control)
     std::optional<ReadError> error = run(parser, bytes, quiet);
     // Both builders refuse the same texts; the fallback is never taken.
     return {{}, error ? std::move(error) : ReadError{QStringLiteral("not valid JSON")}};
+}
+
+namespace {
+
+// The UTF-8 check of a text that comes in pieces: a character cut between
+// two pieces is checked once it is whole.
+class PieceUtf8Check
+{
+public:
+    /// False when `piece` holds a byte that is not well-formed UTF-8 where
+    /// it stands.
+    bool add(std::string_view piece)
+    {
+        if (!m_tail.empty()) {
+            const std::size_t need = sequenceLength(m_tail.front()) - m_tail.size();
+            const std::size_t take = std::min(need, piece.size());
+            m_tail.append(piece.substr(0, take));
+            piece.remove_prefix(take);
+            if (take < need)
+                return true; // still cut short
+            if (firstInvalidUtf8(m_tail) != std::string_view::npos)
+                return false;
+            m_tail.clear();
+        }
+        // A character cut short at the end waits for the next piece.
+        std::size_t whole = piece.size();
+        for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+            const auto c = static_cast<unsigned char>(piece[piece.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if (sequenceLength(char(c)) > back)
+                whole = piece.size() - back;
+            break;
+        }
+        if (!isValidUtf8(piece.substr(0, whole)))
+            return false;
+        m_tail.assign(piece.substr(whole));
+        return true;
+    }
+    /// False when the text ended inside a character.
+    bool finish() const { return m_tail.empty(); }
+
+private:
+    // The length of the sequence that `lead` starts; 1 where it starts none
+    // (the check then refuses it).
+    static std::size_t sequenceLength(char lead)
+    {
+        const auto c = static_cast<unsigned char>(lead);
+        if (c >= 0xC2 && c <= 0xDF)
+            return 2;
+        if (c >= 0xE0 && c <= 0xEF)
+            return 3;
+        if (c >= 0xF0 && c <= 0xF4)
+            return 4;
+        return 1;
+    }
+
+    std::string m_tail;
+};
+
+} // namespace
+
+std::optional<ReadResult> readObjectInPieces(const PieceSource &next, const ReadControl &control)
+{
+    bj::parse_options options;
+    options.max_depth = maxDepth;
+    options.allow_invalid_utf8 = true; // checked piece by piece below
+    bj::basic_parser<FastBuilder> parser(options, treeStorage());
+    PieceUtf8Check utf8;
+    bj::error_code ec;
+
+    std::string head; // the first bytes, until they tell whether a byte-order mark leads
+    bool started = false;
+    for (;;) {
+        if (control.cancelled && control.cancelled->load(std::memory_order_relaxed))
+            return ReadResult{{}, ReadError{cancelledReason}};
+        const std::string_view piece = next();
+        std::string_view text = piece;
+        if (!started) {
+            head.append(piece);
+            if (head.size() < 3 && !piece.empty())
+                continue;
+            started = true;
+            text = head;
+            if (text.substr(0, 3) == "\xEF\xBB\xBF")
+                text.remove_prefix(3);
+        }
+        if (!text.empty()) {
+            if (!utf8.add(text))
+                return std::nullopt;
+            const std::size_t used = parser.write_some(true, text.data(), text.size(), ec);
+            if (ec || used < text.size())
+                return std::nullopt;
+            if (control.parsed)
+                control.parsed(text.size());
+        }
+        if (piece.empty())
+            break;
+    }
+    static const char nothing = 0;
+    parser.write_some(false, &nothing, 0, ec);
+    if (ec || !utf8.finish())
+        return std::nullopt;
+    bj::value &root = parser.handler().root();
+    if (!root.is_object())
+        return ReadResult{{}, ReadError{QStringLiteral("the top level is not an object")}};
+    return ReadResult{std::move(root.get_object()), std::nullopt};
 }
 
 } // namespace tallywick::json

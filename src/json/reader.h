@@ -66,6 +66,18 @@ struct ReadControl
 /// std::bad_alloc when memory runs out.
 ReadResult readObject(std::string_view bytes, const ReadControl &control = {});
 
+/// Hands over the next piece of a text on each call, an empty one at its
+/// end. A piece stays valid until the next call.
+using PieceSource = std::function<std::string_view()>;
+
+/// readObject for a text that comes a piece at a time (a file read in
+/// blocks) and is never held whole: memory holds the tree and one piece.
+/// Gives the same tree as readObject, and the same error for a top level
+/// that is not an object or a stopped read. For any other fault it gives
+/// nothing: the text is then to be read whole by readObject, which finds the
+/// first fault in text order and its place.
+std::optional<ReadResult> readObjectInPieces(const PieceSource &next, const ReadControl &control = {});
+
 /// Offset of the first byte in `bytes` that is not part of a well-formed
 /// UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF
 /// are not well formed), or npos when all of it is.
