@@ -5,7 +5,7 @@
 // some of them while a save is under way. After every step the contents
 // must equal a model of what the user did; after every save each written
 // file must read back to the content it was written from; now and then the
-// saved files are opened again in place of the set.
+// saved files take the place of the opened ones and are opened again.
 //
 // TALLYWICK_STRESS_SEED and TALLYWICK_STRESS_STEPS change the run.
 #include "editor/group_list_model.h"
@@ -230,6 +230,8 @@ private slots:
             if (ok)
                 savedRevision = revisionAtSave;
         });
+        QString lastMessage;
+        QObject::connect(&s.state, &MyHomePageState::messageRequested, &s.state, [&](const QString &text) { lastMessage = text; });
         int saves = 0, savesWithEdits = 0, refusals = 0, reopens = 0;
         bool changedDuringSave = false;
         auto &random = s.random;
@@ -343,21 +345,23 @@ private slots:
                     continue;
                 }
                 QVERIFY2(saved.wait(30000), qPrintable(where + ": the save did not end"));
-                QCOMPARE(saved.first().first().toBool(), true);
+                QVERIFY2(saved.first().first().toBool(), qPrintable(where + ": " + lastMessage));
                 QCOMPARE(s.differenceOfSavedFiles(), QString());
-            } else if (roll < 97) { // open the saved files in place of the set
+            } else if (roll < 97) { // keep the saved files in place of the opened ones, open them
                 // Only when they hold everything: within half a second of
                 // "Save changes" the edited mark is not set yet, and a reset
                 // then drops the edit as it drops any unsaved one.
                 if (s.state.isSaving() || s.state.contentsRevision() != savedRevision)
                     continue;
-                QStringList savedPaths;
-                for (const QString &path : s.state.files())
-                    savedPaths << savePathFor(path);
-                if (!QFile::exists(savedPaths.front()))
+                const QStringList opened = s.state.files();
+                if (!QFile::exists(savePathFor(opened.front())))
                     continue;
                 s.state.reset();
-                QVERIFY2(s.open(savedPaths), qPrintable(where + ": the saved set does not open"));
+                for (const QString &path : opened) {
+                    QVERIFY(QFile::remove(path));
+                    QVERIFY(QFile::rename(savePathFor(path), path));
+                }
+                QVERIFY2(s.open(opened), qPrintable(where + ": the saved set does not open"));
                 savedRevision = s.state.contentsRevision();
                 ++reopens;
             } else { // the delayed edited mark catches up
