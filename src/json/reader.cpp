@@ -370,22 +370,37 @@ private:
 // them back when the tree is dropped. Blocks taken through malloc would stay
 // in its heaps after a set is closed, scattered between other allocations,
 // and opening sets one after another would keep raising the memory in use.
+//
+// Each block starts with the size of its mapping, and a block is unmapped by
+// that size, not by the one it is given back with: Boost.JSON 1.81's
+// monotonic resource gives a block back as smaller than it took (it leaves
+// out its own header), which left the last page of every block mapped for
+// good, and every load added mappings until the system had no more.
 class PageResource : public bj::memory_resource
 {
+    static constexpr std::size_t header = 64;
+
     static std::size_t pages(std::size_t bytes)
     {
         static const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
         return (bytes + page - 1) / page * page;
     }
+    static std::size_t offset(std::size_t align) { return std::max(header, align); }
 
-    void *do_allocate(std::size_t bytes, std::size_t) override
+    void *do_allocate(std::size_t bytes, std::size_t align) override
     {
-        void *p = mmap(nullptr, pages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::size_t size = pages(bytes + offset(align));
+        void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        return p;
+        *static_cast<std::size_t *>(p) = size;
+        return static_cast<char *>(p) + offset(align);
     }
-    void do_deallocate(void *p, std::size_t bytes, std::size_t) override { munmap(p, pages(bytes)); }
+    void do_deallocate(void *p, std::size_t, std::size_t align) override
+    {
+        void *mapping = static_cast<char *>(p) - offset(align);
+        munmap(mapping, *static_cast<std::size_t *>(mapping));
+    }
     bool do_is_equal(const bj::memory_resource &other) const noexcept override { return this == &other; }
 };
 
