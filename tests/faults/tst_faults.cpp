@@ -180,6 +180,9 @@ private slots:
     // its storage mapped for good, until the system refused to map more.
     void droppedTreesGiveBackAllTheirMemory()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer maps shadow and quarantine memory of its own, so the mapped size says nothing here");
+#endif
         // The address space in use, in kB.
         const auto mapped = [] {
             QFile status(QStringLiteral("/proc/self/status"));
