@@ -201,7 +201,11 @@ private slots:
         const qint64 before = mapped();
         for (int i = 0; i < 300; ++i)
             QVERIFY(!json::readObject(bytes).error);
+#if !defined(__SANITIZE_ADDRESS__) // its quarantine keeps freed memory mapped
         QVERIFY2(mapped() - before < 256, qPrintable(QStringLiteral("%1 kB more mapped").arg(mapped() - before)));
+#else
+        Q_UNUSED(before);
+#endif
     }
 
     // Three files are saved once, then a save path cannot be written. The
