@@ -22,6 +22,13 @@ Item {
     required property bool currentHit
 
     readonly property var kindMarks: ["", "missing", "number", "boolean", "null", "object", "array"]
+    // The separators are drawn a hair short of opaque (alpha 254). The
+    // software renderer gathers every opaque node into the region it culls
+    // against; ten thin strips per row make that region hundreds of
+    // rectangles, and a search keystroke that recolours every row in view
+    // paid about 1.5 ms for it. The difference in colour cannot be seen.
+    readonly property color separatorFill: Qt.rgba(editor.separatorColor.r, editor.separatorColor.g,
+                                                   editor.separatorColor.b, 254 / 255)
 
     Rectangle {
         objectName: "rowFill"
@@ -93,7 +100,7 @@ Item {
                     Rectangle {
                         width: 5
                         height: parent.height
-                        color: row.editor.separatorColor
+                        color: row.separatorFill
                     }
                     Text {
                         objectName: "valueText"
