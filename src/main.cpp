@@ -1,5 +1,6 @@
 #include "dialog/qt_file_dialog_service.h"
 #include "editor/my_home_page_state.h"
+#include "screen/frame_timing.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
 {
     // The file-open dialog is registered first, before anything is shown; a
     // failure is reported on standard output and the window opens anyway.
+    tallywick::drawFramesWithoutIdleWait();
     QApplication app(argc, argv);
     tallywick::registerFileDialogService([] { return std::make_unique<tallywick::QtFileDialogService>(); });
 

@@ -11,6 +11,7 @@
 //   expand_group_of_100000_ms  one collapsed group of 100,000 keys opened, to
 //                              the end of the next frame; median of 5
 #include "editor/my_home_page_state.h"
+#include "screen/frame_timing.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -95,6 +96,8 @@ void print(const char *name, double value)
 
 int main(int argc, char **argv)
 {
+    // Frames are timed as the editor times them.
+    drawFramesWithoutIdleWait();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     qml_register_types_Tallywick();
