@@ -13,9 +13,10 @@ void qml_register_types_Tallywick();
 
 int main(int argc, char *argv[])
 {
+    tallywick::drawFramesWithoutIdleWait();
+
     // The file-open dialog is registered first, before anything is shown; a
     // failure is reported on standard output and the window opens anyway.
-    tallywick::drawFramesWithoutIdleWait();
     QApplication app(argc, argv);
     tallywick::registerFileDialogService([] { return std::make_unique<tallywick::QtFileDialogService>(); });
 
