@@ -201,6 +201,17 @@ bool writeOpen(std::vector<Level> &stack, std::string &out, std::size_t limit = 
     return true;
 }
 
+// Writes an empty object whole; opens any other by pushing it.
+void openObject(const bj::object &object, std::vector<Level> &stack, std::string &out)
+{
+    if (object.empty()) {
+        out.append("{}");
+        return;
+    }
+    out.push_back('{');
+    stack.push_back({object.begin(), object.end(), nullptr, nullptr, true});
+}
+
 } // namespace
 
 bool writeIndented(const bj::value &value, std::string &out)
@@ -222,12 +233,7 @@ bool IndentedWriter::writeSome(std::string &out, std::size_t budget)
 {
     if (!m_started) {
         m_started = true;
-        if (m_object->empty()) {
-            out.append("{}");
-            return true;
-        }
-        out.push_back('{');
-        m_stack.push_back({m_object->begin(), m_object->end(), nullptr, nullptr, true});
+        openObject(*m_object, m_stack, out);
     }
     return writeOpen(m_stack, out, out.size() + budget);
 }
@@ -235,12 +241,7 @@ bool IndentedWriter::writeSome(std::string &out, std::size_t budget)
 bool writeIndented(const bj::object &object, std::string &out)
 {
     std::vector<Level> stack;
-    if (object.empty()) {
-        out.append("{}");
-        return true;
-    }
-    out.push_back('{');
-    stack.push_back({object.begin(), object.end(), nullptr, nullptr, true});
+    openObject(object, stack, out);
     return writeOpen(stack, out);
 }
 
