@@ -1,7 +1,6 @@
 // Starts the editor under a real X server and checks that its window carries
 // our icon (the one the desktop entry names) and the window class that the
 // entry's StartupWMClass matches.
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRgb>
 #include <QtTest>
@@ -130,12 +129,7 @@ void WindowIconTest::windowCarriesTheApplicationIcon()
     });
 
     std::optional<Window> window;
-    QElapsedTimer clock;
-    clock.start();
-    while (!window && clock.elapsed() < 20000) {
-        QTest::qWait(50);
-        window = findEditorWindow(display);
-    }
+    QTest::qWaitFor([&] { return (window = findEditorWindow(display)).has_value(); }, 20000);
     QVERIFY2(window, "no mapped window of class \"tallywick\" with an icon");
 
     // Our icon, not a stand-in: the largest image shows the purple tile at

@@ -55,6 +55,7 @@ void MyHomePageState::loadData()
     // in one step when the load has ended, so the screen never shows a part
     // of a set and stays live while a large one loads.
     const quint64 generation = ++m_loadGeneration;
+    m_editedMarkTimer.stop();
     auto control = std::make_shared<LoadControl>();
     auto *watcher = new QFutureWatcher<std::shared_ptr<LoadResult>>(this);
     auto *progress = new QTimer(watcher);

@@ -18,6 +18,17 @@ MyHomePageState::MyHomePageState(QObject *parent)
     // The header colour follows both flags it is made of.
     connect(this, &MyHomePageState::isEditedChanged, this, &MyHomePageState::headerFillChanged);
     connect(this, &MyHomePageState::isDarkModeChanged, this, &MyHomePageState::headerFillChanged);
+
+    connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
+
+    // "Save changes" marks the set as edited half a second later; reset and
+    // a new load stop the timer, so a mark never lands on another set.
+    m_editedMarkTimer.setSingleShot(true);
+    m_editedMarkTimer.setInterval(500);
+    connect(&m_editedMarkTimer, &QTimer::timeout, this, [this] {
+        if (hasFiles())
+            setEdited(true);
+    });
 }
 
 MyHomePageState::~MyHomePageState() = default;
@@ -92,8 +103,10 @@ void MyHomePageState::noteContentsChanged()
 
 void MyHomePageState::reset()
 {
-    // A load still under way belongs to the set that reset drops.
+    // A load still under way belongs to the set that reset drops, and so
+    // does an edited mark on its way.
     ++m_loadGeneration;
+    m_editedMarkTimer.stop();
     const bool wasSearching = m_isSearching;
     const bool hadSearchText = m_searchText != noSearchText;
 

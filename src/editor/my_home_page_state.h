@@ -2,10 +2,12 @@
 
 #include "editor/search_hits.h"
 #include "editor/text_editor.h"
+#include "editor/transient_message.h"
 
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <boost/json/object.hpp>
 
@@ -114,6 +116,8 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
     Q_PROPERTY(tallywick::SearchHits *searchHits READ searchHits CONSTANT)
+    /// The text of the transient message bar, and its time.
+    Q_PROPERTY(tallywick::TransientMessage *message READ message CONSTANT)
 
     /// A load is under way (between the dialog closing and the set shown).
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -183,6 +187,13 @@ public:
 
     GroupListModel *groupList() const { return m_groupList; }
     SearchHits *searchHits() const { return m_searchHits; }
+    TransientMessage *message() const { return m_message; }
+
+    /// The one-shot timer (500 ms) through which "Save changes" sets the
+    /// edited mark; reset and every new load stop it.
+    const QTimer *editedMarkTimer() const { return &m_editedMarkTimer; }
+    /// An edited mark is on its way: the timer above runs.
+    Q_INVOKABLE bool editedMarkPending() const { return m_editedMarkTimer.isActive(); }
 
     bool isLoading() const { return m_isLoading; }
     qreal loadProgress() const { return m_loadProgress; }
@@ -341,6 +352,8 @@ private:
 
     GroupListModel *m_groupList;
     SearchHits *m_searchHits = new SearchHits(this);
+    TransientMessage *m_message = new TransientMessage(this);
+    QTimer m_editedMarkTimer;
 
     bool m_isLoading = false;
     qreal m_loadProgress = 0;

@@ -5,7 +5,6 @@
 #include "editor/sheet_entries.h"
 #include "json/text.h"
 
-#include <QTimer>
 
 #include <boost/json/serialize.hpp>
 
@@ -106,13 +105,10 @@ void MyHomePageState::saveItemChanges(const QString &groupKey, const QString &st
         return;
     noteContentsChanged();
 
-    // The edited mark follows half a second later. A reset or another set in
-    // between leaves nothing of this edit to mark.
-    const quint64 generation = m_loadGeneration;
-    QTimer::singleShot(500, this, [this, generation] {
-        if (generation == m_loadGeneration && hasFiles())
-            setEdited(true);
-    });
+    // The edited mark follows half a second later, once for edits in quick
+    // succession.
+    if (!m_editedMarkTimer.isActive())
+        m_editedMarkTimer.start();
 }
 
 void MyHomePageState::addGroupPressed()

@@ -9,4 +9,6 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/load_set.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/transient_message.h
+    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp)

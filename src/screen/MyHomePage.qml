@@ -75,6 +75,7 @@ Item {
         id: messageBar
         anchors { horizontalCenter: parent.horizontalCenter; bottom: bottomBar.top; bottomMargin: 8 }
         z: 2
+        message: editor.message
     }
 
     DownloadSheet {
@@ -94,7 +95,6 @@ Item {
 
     Connections {
         target: editor
-        function onMessageRequested(text) { messageBar.show(text) }
         function onDownloadSheetRequested() { downloadSheet.open() }
         function onEditSheetRequested(groupKey, stringKey) { editSheet.openFor(groupKey, stringKey) }
         function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }

@@ -40,6 +40,14 @@ struct SearchHitsForeign
     QML_UNCREATABLE("The search hits belong to the editor state.")
 };
 
+struct TransientMessageForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::TransientMessage)
+    QML_NAMED_ELEMENT(TransientMessage)
+    QML_UNCREATABLE("The message belongs to the editor state.")
+};
+
 struct ThemeForeign
 {
     Q_GADGET

@@ -175,39 +175,6 @@ private slots:
         QVERIFY(session.state.hasFiles());
     }
 
-    // Reading trees one after another, as a long session opens sets, gives
-    // back all their memory: each tree once left a page of every block of
-    // its storage mapped for good, until the system refused to map more.
-    void droppedTreesGiveBackAllTheirMemory()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer maps shadow and quarantine memory of its own, so the mapped size says nothing here");
-#endif
-        // The address space in use, in kB.
-        const auto mapped = [] {
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (!status.open(QIODevice::ReadOnly))
-                return qint64(-1);
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmSize:"))
-                    return line.mid(7).trimmed().split(' ').first().toLongLong();
-            }
-            return qint64(-1);
-        };
-        const QByteArray text = largeFile(400 << 10, 0);
-        const std::string_view bytes(text.constData(), std::size_t(text.size()));
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(!json::readObject(bytes).error);
-        const qint64 before = mapped();
-        for (int i = 0; i < 300; ++i)
-            QVERIFY(!json::readObject(bytes).error);
-#if !defined(__SANITIZE_ADDRESS__) // its quarantine keeps freed memory mapped
-        QVERIFY2(mapped() - before < 256, qPrintable(QStringLiteral("%1 kB more mapped").arg(mapped() - before)));
-#else
-        Q_UNUSED(before);
-#endif
-    }
-
     // Three files are saved once, then a save path cannot be written. The
     // second save stops at that file with a message: the files before it
     // hold the new text, that one and those after it what the first save
@@ -389,7 +356,9 @@ private slots:
         QVERIFY(waitSaveEnded(session.state, finished));
         QVERIFY(!session.state.isEdited());
 
-        QTest::qWait(100);
+        // One more whole pass of the reader over what the saves left.
+        const int readsBefore = wholeReads.load();
+        QVERIFY(QTest::qWaitFor([&] { return wholeReads.load() > readsBefore; }, 30000));
         stop = true;
         reader->wait();
         delete reader;

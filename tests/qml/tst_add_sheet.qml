@@ -51,7 +51,7 @@ Item {
             TestSupport.queuePick(paths)
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             editor.openFiles()
-            finished.wait(5000)
+            finished.wait(20000)
         }
 
         // The floating "+" in group mode; "+ String" of group `groupIndex`

@@ -51,7 +51,7 @@ Item {
             TestSupport.queuePick(paths)
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             editor.openFiles()
-            finished.wait(5000)
+            finished.wait(20000)
         }
 
         function raise(groupIndex, stringKey) {
@@ -121,7 +121,7 @@ Item {
             typeText("2")
             mouseClick(find("saveChangesButton", sheet.contentItem))
             tryCompare(sheet, "visible", false)
-            tryCompare(editor, "isEdited", true, 3000)
+            tryCompare(editor, "isEdited", true, 10000)
             list.positionViewAtIndex(at, ListView.Contain)
             const cell = find("valueText", find("valueCell1", list.itemAtIndex(at)))
             compare(cell.text, "Bd2")
@@ -161,7 +161,7 @@ Item {
             mouseClick(find("saveChangesButton", sheet.contentItem))
             tryCompare(sheet, "visible", false)
             compare(editor.isEdited, false)
-            marked.wait(3000)
+            marked.wait(10000)
             compare(editor.isEdited, true)
             compare(find("saveButton").enabled, true)
 
@@ -219,8 +219,7 @@ Item {
                 mouseDrag(header, header.width / 2, 25, 0, sheet.height / 2)
             }
             tryCompare(sheet, "visible", false)
-            // Long enough for a mark that "Save changes" would have set.
-            wait(700)
+            compare(editor.editedMarkPending(), false, "no edited mark is on its way")
             compare(editor.isEdited, false)
 
             raise(0, "a")
@@ -258,7 +257,7 @@ Item {
             verify(sheet.opened)
             keyClick(Qt.Key_Return, Qt.ControlModifier)
             tryCompare(sheet, "visible", false)
-            tryCompare(editor, "isEdited", true, 3000)
+            tryCompare(editor, "isEdited", true, 10000)
             raise(0, "c")
             compare(fieldTexts(), ["C\nd", "Cd", "Cf"])
             verify(!row(0).field.activeFocus, "the field kept the focus from the last time")

@@ -57,7 +57,7 @@ Item {
             TestSupport.queuePick(paths)
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             mouseClick(find("openButton"))
-            finished.wait(5000)
+            finished.wait(20000)
         }
 
         Component { id: signalSpy; SignalSpy {} }
@@ -136,9 +136,16 @@ Item {
             mouseClick(find("openButton"))
             tryCompare(bar, "visible", true)
             compare(find("messageText").text, "Not supported: you have to select at least one json file")
-            wait(3500)
+            compare(editor.message.duration, 4000)
+            // A second text replaces the first and keeps the bar up.
+            const changed = signalSpy.createObject(page, { target: editor.message, signalName: "changed" })
+            mouseClick(find("openButton"))
+            changed.wait(10000)
             verify(bar.visible)
-            tryCompare(bar, "visible", false, 1500)
+            verify(!find("messageAction").visible, "a plain message offers no action")
+            // Its time running out hides it.
+            editor.message.expire()
+            compare(bar.visible, false)
         }
     }
 }

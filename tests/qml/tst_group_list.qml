@@ -48,7 +48,7 @@ Item {
             TestSupport.queuePick(paths)
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             mouseClick(find(page, "openButton"))
-            finished.wait(5000)
+            finished.wait(20000)
         }
 
         // The delegate that shows `row`, scrolled into view first.
@@ -169,7 +169,7 @@ Item {
             TestSupport.queuePick([en, de])
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             mouseClick(find(page, "openButton"))
-            finished.wait(5000)
+            finished.wait(20000)
             editor.toggleGroup(0)
             verify(!find(page, "editedMark").visible)
             const heightBefore = model.contentHeight

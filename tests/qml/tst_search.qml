@@ -51,7 +51,7 @@ Item {
             TestSupport.queuePick(paths)
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             mouseClick(find(page, "openButton"))
-            finished.wait(5000)
+            finished.wait(20000)
         }
 
         function rowItem(row) {

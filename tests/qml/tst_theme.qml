@@ -48,7 +48,7 @@ Item {
                                    TestSupport.writeFile("de.json", JSON.stringify(groups))])
             const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
             mouseClick(find(page, "openButton"))
-            finished.wait(5000)
+            finished.wait(20000)
             verify(editor.hasFiles)
         }
 

@@ -241,7 +241,7 @@ void AddGroupOrStringTest::withNoSetNothingFails()
     QCOMPARE(raised.count(), 0);
     QVERIFY(!state.addGroupOrString(true).isEmpty());
     state.saveItemChanges(QStringLiteral("g"), QStringLiteral("k"));
-    QTest::qWait(600);
+    QVERIFY(!state.editedMarkTimer()->isActive());
     QCOMPARE(state.isEdited(), false);
     QVERIFY(!state.jsonContents());
 }

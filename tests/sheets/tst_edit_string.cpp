@@ -2,7 +2,6 @@
 // "Save changes" writing them back in place, and the edited mark after it.
 #include "sheet_set.h"
 
-#include <QElapsedTimer>
 
 using tallywick::test::FileList;
 using tallywick::test::SheetSet;
@@ -165,7 +164,7 @@ void EditStringTest::cancelWritesNothingAndReopeningShowsStoredTexts()
     QCOMPARE(texts(set), (QStringList{"B", "Bd", ""}));
     QCOMPARE(set.contents(), (QByteArrayList{en, de, fr}));
     QCOMPARE(set.state.contentsRevision(), revision);
-    QTest::qWait(700);
+    QVERIFY(!set.state.editedMarkTimer()->isActive());
     QCOMPARE(set.state.isEdited(), false);
 }
 
@@ -175,17 +174,24 @@ void EditStringTest::editedMarkFollowsHalfASecondLater()
     set.open(threeFiles);
     set.state.editItemPressed(0, QStringLiteral("a"));
     QSignalSpy edited(&set.state, &tallywick::MyHomePageState::isEditedChanged);
-    QElapsedTimer clock;
+    const QTimer *mark = set.state.editedMarkTimer();
 
-    clock.start();
     set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
     QCOMPARE(set.state.isEdited(), false);
     QCOMPARE(set.state.saveEnabled(), false);
+    QVERIFY(mark->isActive());
+    QVERIFY(mark->isSingleShot());
+    QCOMPARE(mark->interval(), 500);
 
-    QVERIFY(edited.wait(3000));
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= 495, qPrintable(QStringLiteral("marked after %1 ms").arg(elapsed)));
+    // A second edit before the mark does not put it off.
+    const int remaining = mark->remainingTime();
+    set.type(0, QStringLiteral("A3"));
+    set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
+    QVERIFY(mark->remainingTime() <= remaining);
+
+    QVERIFY(edited.wait(5000));
     QCOMPARE(edited.count(), 1);
+    QVERIFY(!mark->isActive());
     QCOMPARE(set.state.isEdited(), true);
     QCOMPARE(set.state.saveEnabled(), true);
     QCOMPARE(set.state.headerFill(), set.state.editedDark());
@@ -209,11 +215,13 @@ void EditStringTest::editedMarkIsDroppedWithTheSet()
     set.type(0, QStringLiteral("A2"));
     set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
 
+    QVERIFY(set.state.editedMarkTimer()->isActive());
     set.state.reset();
+    QVERIFY(!set.state.editedMarkTimer()->isActive());
     if (reopen)
         set.openPaths(paths);
-    QTest::qWait(800);
 
+    QVERIFY(!set.state.editedMarkTimer()->isActive());
     QCOMPARE(set.state.isEdited(), false);
     QCOMPARE(set.state.hasFiles(), reopen);
 }

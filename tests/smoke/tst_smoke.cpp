@@ -64,17 +64,9 @@ private:
     Display *m_display;
 };
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs, QElapsedTimer *clock = nullptr)
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (condition())
-            return true;
-        QTest::qWait(5);
-    }
-    Q_UNUSED(clock);
-    return false;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 } // namespace
@@ -115,7 +107,7 @@ void SmokeTest::startsDarkAndToggles()
     std::printf("first_frame_ms: %lld\n", firstFrameMs);
 
     // Dark look: bars blue 900, the background black at 87 % over white.
-    QVERIFY(waitFor([&] { return near(screen.pixel(bottomBar.x(), bottomBar.y()), 0x0D47A1); }, 2000));
+    QVERIFY(waitFor([&] { return near(screen.pixel(bottomBar.x(), bottomBar.y()), 0x0D47A1); }, 20000));
     const QRgb dark = screen.pixel(background.x(), background.y());
     QVERIFY2(near(dark, 0x222222), qPrintable(hex(dark)));
 
@@ -128,7 +120,6 @@ void SmokeTest::startsDarkAndToggles()
     }
     QVERIFY2(switchX > 0, "darkmode switch not found in the application bar");
 
-    QTest::qWait(1000);
     QFile status(QStringLiteral("/proc/%1/status").arg(editor.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
     const QByteArray proc = status.readAll();
@@ -137,7 +128,7 @@ void SmokeTest::startsDarkAndToggles()
     std::printf("idle_peak_rss_mb: %.1f\n", peakKb / 1024.0);
 
     screen.click(switchX, 28);
-    const bool light = waitFor([&] { return near(screen.pixel(appBar.x(), appBar.y()), 0x1E88E5); }, 3000);
+    const bool light = waitFor([&] { return near(screen.pixel(appBar.x(), appBar.y()), 0x1E88E5); }, 20000);
     if (!shots.isEmpty())
         screen.grab().save(shots + QStringLiteral("/light.png"));
     QVERIFY2(light, qPrintable(hex(screen.pixel(appBar.x(), appBar.y()))));

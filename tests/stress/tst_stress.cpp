@@ -364,8 +364,11 @@ private slots:
                 QVERIFY2(s.open(opened), qPrintable(where + ": the saved set does not open"));
                 savedRevision = s.state.contentsRevision();
                 ++reopens;
-            } else { // the delayed edited mark catches up
-                QTest::qWait(int(random.bounded(50u)));
+            } else { // the delayed edited mark catches up, or the loop turns once
+                if (random.bounded(2u) == 0)
+                    QVERIFY(QTest::qWaitFor([&] { return !s.state.editedMarkPending(); }, 5000));
+                else
+                    QCoreApplication::processEvents();
             }
 
             if (changed && s.state.isSaving())
