@@ -43,7 +43,9 @@ qint64 saveAndWait(MyHomePageState &state, QStringList &faults)
     QSignalSpy finished(&state, &MyHomePageState::saveFinished);
     PauseMeter saving;
     state.save();
-    if (!finished.wait(600000))
+    const bool ended = finished.wait(600000);
+    const qint64 longestPause = saving.longestMs();
+    if (!ended)
         faults << QStringLiteral("the save did not end");
     else if (!finished.first().first().toBool())
         faults << QStringLiteral("the save failed");
@@ -51,7 +53,7 @@ qint64 saveAndWait(MyHomePageState &state, QStringList &faults)
         faults << QStringLiteral("the event loop did not turn while saving");
     else if (!savedAsHeld(state))
         faults << QStringLiteral("the saved files differ from the contents");
-    return saving.longestMs();
+    return longestPause;
 }
 
 } // namespace
@@ -70,11 +72,12 @@ BigFileRun runBigFile(const QString &folder, qint64 bytes)
     run.idleMb = residentMb();
 
     PauseMeter loading;
-    if (!session.open({path}) || !session.state.hasFiles()) {
+    const bool opened = session.open({path});
+    run.loadPauseMs = loading.longestMs();
+    if (!opened || !session.state.hasFiles()) {
         run.faults << QStringLiteral("the load did not end with the set open: ") + session.log.join(u'\n');
         return run;
     }
-    run.loadPauseMs = loading.longestMs();
     run.peakGrowthMb = peakResidentMb() - run.idleMb;
     if (loading.turns() == 0)
         run.faults << QStringLiteral("the event loop did not turn while loading");
@@ -107,11 +110,12 @@ MillionKeysRun runMillionKeys(const QString &folder, int keys)
         paths << path;
     }
     PauseMeter loading;
-    if (!session.open(paths) || !session.state.hasFiles()) {
+    const bool opened = session.open(paths);
+    run.loadPauseMs = loading.longestMs();
+    if (!opened || !session.state.hasFiles()) {
         run.faults << QStringLiteral("the load did not end with the set open: ") + session.log.join(u'\n');
         return run;
     }
-    run.loadPauseMs = loading.longestMs();
     MyHomePageState &state = session.state;
     const auto groupSize = [&state] { return state.jsonContents()->front().at("group0").get_object().size(); };
     if (groupSize() != std::size_t(keys))
