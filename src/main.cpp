@@ -3,6 +3,8 @@
 #include "screen/frame_timing.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -29,12 +31,31 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
+    // `tallywick FILE...` opens the files as if they were picked in the
+    // dialog; the desktop entry passes the files it is given.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("An editor for sets of JSON language files"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Language files to open, the reference first."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);
+    QStringList paths;
+    for (const QString &file : parser.positionalArguments())
+        paths << QFileInfo(file).absoluteFilePath();
+
     qml_register_types_Tallywick();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tallywick/Main.qml")));
+    if (!paths.isEmpty()) {
+        for (QObject *root : engine.rootObjects()) {
+            for (auto *editor : root->findChildren<tallywick::MyHomePageState *>())
+                editor->openPaths(paths);
+        }
+    }
     const int code = app.exec();
 
     // The window is closed, but a save under way still writes every file

@@ -19,12 +19,22 @@ struct FileDialogOptions
     QString confirmText = QStringLiteral("abrir todos");
 };
 
-/// The platform's file-open dialog, behind one narrow seam so that tests can
-/// put a fake in its place.
+/// The user's answer to the question asked before a window with unsaved
+/// changes closes.
+enum class CloseAnswer {
+    Save,    ///< save, then close
+    Discard, ///< close without saving
+    Cancel,  ///< keep the window open
+};
+
+/// The platform's file-open dialog and the desktop's standard question
+/// before unsaved work is closed, behind one narrow seam so that tests can
+/// put a fake in their place.
 class FileDialogService
 {
 public:
     using Done = std::function<void(const QStringList &paths)>;
+    using Answered = std::function<void(CloseAnswer answer)>;
 
     virtual ~FileDialogService() = default;
 
@@ -32,6 +42,12 @@ public:
     /// user-interface thread with the full paths of the picked files, in the
     /// order the dialog gives them, or an empty list when the user cancelled.
     virtual void pickFiles(const FileDialogOptions &options, Done done) = 0;
+
+    /// Asks whether to save the changes to `setName` before the window
+    /// closes, and returns at once; `answered` runs later on the
+    /// user-interface thread. A service that cannot ask answers Cancel, so
+    /// that nothing is lost.
+    virtual void askBeforeClose(const QString &setName, Answered answered) { Q_UNUSED(setName); answered(CloseAnswer::Cancel); }
 };
 
 /// The service that the open handler uses; null when none is registered.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -15,6 +16,23 @@ QtFileDialogService::QtFileDialogService()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("QFileDialog needs a QApplication");
 }
+
+namespace {
+
+/// Keeps `dialog` above the editor's window, which takes no input meanwhile.
+void makeModalOverEditor(QWidget *dialog)
+{
+    QWindow *editorWindow = QGuiApplication::focusWindow();
+    if (!editorWindow && !QGuiApplication::topLevelWindows().isEmpty())
+        editorWindow = QGuiApplication::topLevelWindows().first();
+    if (editorWindow) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(editorWindow);
+    }
+    dialog->setWindowModality(Qt::ApplicationModal);
+}
+
+} // namespace
 
 void QtFileDialogService::pickFiles(const FileDialogOptions &options, Done done)
 {
@@ -33,20 +51,34 @@ void QtFileDialogService::pickFiles(const FileDialogOptions &options, Done done)
     // Modal over the editor's window: the window takes no input while the
     // dialog is up (so "open" cannot raise a second one), and the window
     // manager and the native choosers keep the dialog above it.
-    QWindow *editorWindow = QGuiApplication::focusWindow();
-    if (!editorWindow && !QGuiApplication::topLevelWindows().isEmpty())
-        editorWindow = QGuiApplication::topLevelWindows().first();
-    if (editorWindow) {
-        dialog->winId();
-        dialog->windowHandle()->setTransientParent(editorWindow);
-    }
-    dialog->setWindowModality(Qt::ApplicationModal);
+    makeModalOverEditor(dialog);
 
     // finished() comes once, whether the user picked or cancelled.
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
         done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
     });
     dialog->open();
+}
+
+void QtFileDialogService::askBeforeClose(const QString &setName, Answered answered)
+{
+    auto *box = new QMessageBox();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("tallywick"));
+    box->setIcon(QMessageBox::Warning);
+    box->setText(QStringLiteral("Save the changes to %1 before closing?").arg(setName));
+    box->setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    makeModalOverEditor(box);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered](int) {
+        const auto button = box->standardButton(box->clickedButton());
+        answered(button == QMessageBox::Save      ? CloseAnswer::Save
+                 : button == QMessageBox::Discard ? CloseAnswer::Discard
+                                                  : CloseAnswer::Cancel);
+    });
+    box->open();
 }
 
 } // namespace tallywick

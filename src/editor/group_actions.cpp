@@ -116,9 +116,25 @@ void MyHomePageState::revealSearchHit(bool backwards)
 
 void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringKey)
 {
+    std::optional<ChangeRecorder> recorder;
+    if (m_jsonContents) {
+        recorder.emplace(*m_jsonContents);
+        const QByteArray group = json::toUtf8(groupKey);
+        const QByteArray key = json::toUtf8(stringKey);
+        for (std::size_t i = 0; i < m_jsonContents->size(); ++i)
+            recorder->watchKey(i, json::view(group), json::view(key));
+    }
     setEdited(true);
     m_groupList->removeStringKey(groupKey, stringKey, [&] { _deleteItem(groupKey, stringKey); });
     noteContentsChanged();
+    if (recorder) {
+        std::vector<PlaceChange> places = recorder->finish();
+        if (!places.empty()) {
+            const QString label = QStringLiteral("delete \"%1\"").arg(stringKey);
+            pushStep(label, std::move(places));
+            offerUndo(QStringLiteral("Deleted \"%1\"").arg(stringKey));
+        }
+    }
 }
 
 void MyHomePageState::_deleteItem(const QString &groupKey, const QString &stringKey)

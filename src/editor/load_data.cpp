@@ -33,11 +33,18 @@ void MyHomePageState::openFiles()
         if (!self)
             return;
         self->m_isPicking = false;
-        // `files` holds the pick from the moment the dialog closes.
-        self->m_files = paths;
-        emit self->filesChanged();
-        self->loadData();
+        self->openPaths(paths);
     });
+}
+
+void MyHomePageState::openPaths(const QStringList &paths)
+{
+    if (!openEnabled() || m_isLoading || m_isPicking)
+        return;
+    // `files` holds the pick from the moment the dialog closes.
+    m_files = paths;
+    emit filesChanged();
+    loadData();
 }
 
 void MyHomePageState::loadData()

@@ -1,7 +1,10 @@
 #include "editor/my_home_page_state.h"
 
 #include "editor/group_list_model.h"
+#include "dialog/file_dialog_service.h"
 #include "editor/palette.h"
+
+#include <QPointer>
 
 namespace tallywick {
 
@@ -20,6 +23,16 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(this, &MyHomePageState::isDarkModeChanged, this, &MyHomePageState::headerFillChanged);
 
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
+    // The message's "Undo" takes back the step it speaks of, and only that.
+    connect(m_message, &TransientMessage::actionTriggered, this, [this] {
+        if (m_undoOffer && *m_undoOffer == m_history.position())
+            undo();
+    });
+    connect(this, &MyHomePageState::isEditedChanged, this, &MyHomePageState::windowTitleChanged);
+    connect(this, &MyHomePageState::filesChanged, this, &MyHomePageState::windowTitleChanged);
+    connect(this, &MyHomePageState::setChanged, this, &MyHomePageState::windowTitleChanged);
+    // Undo waits for a running load.
+    connect(this, &MyHomePageState::isLoadingChanged, this, &MyHomePageState::historyChanged);
 
     // "Save changes" marks the set as edited half a second later; reset and
     // a new load stop the timer, so a mark never lands on another set.
@@ -101,7 +114,7 @@ void MyHomePageState::noteContentsChanged()
     emit contentsChanged();
 }
 
-void MyHomePageState::reset()
+void MyHomePageState::dropSet()
 {
     // A load still under way belongs to the set that reset drops, and so
     // does an edited mark on its way.
@@ -130,6 +143,73 @@ void MyHomePageState::reset()
     emit filesChanged();
     emit setChanged();
     emit groupExpandedChanged();
+}
+
+QString MyHomePageState::setName() const
+{
+    if (!m_files || !m_fileNames || m_fileNames->isEmpty())
+        return QString();
+    const qsizetype more = m_fileNames->size() - 1;
+    return more > 0 ? QStringLiteral("%1 + %2 more").arg(m_fileNames->front()).arg(more) : m_fileNames->front();
+}
+
+QString MyHomePageState::windowTitle() const
+{
+    const QString name = setName();
+    if (name.isEmpty())
+        return QStringLiteral("tallywick");
+    return QStringLiteral("%1%2 \u2014 tallywick").arg(m_isEdited ? QStringLiteral("*") : QString(), name);
+}
+
+bool MyHomePageState::closeRequested()
+{
+    if (m_closeApproved || (!m_isEdited && !m_closePending))
+        return true;
+    if (m_closePending)
+        return false; // the question is up already
+    FileDialogService *service = fileDialogService();
+    if (!service)
+        return true; // nobody to ask, as without a window
+    m_closePending = true;
+    QPointer<MyHomePageState> self(this);
+    service->askBeforeClose(setName(), [self](CloseAnswer answer) {
+        if (!self)
+            return;
+        const auto approve = [self] {
+            self->m_closePending = false;
+            self->m_closeApproved = true;
+            emit self->closeApproved();
+        };
+        switch (answer) {
+        case CloseAnswer::Cancel:
+            self->m_closePending = false;
+            break;
+        case CloseAnswer::Discard:
+            approve();
+            break;
+        case CloseAnswer::Save: {
+            // Closes once a save has written every file; a failed write
+            // leaves the window open with its message.
+            auto *context = new QObject(self);
+            connect(self, &MyHomePageState::saveFinished, context, [self, context, approve](bool ok) {
+                delete context;
+                self->m_closePending = false;
+                if (ok && !self->m_isEdited)
+                    approve();
+            });
+            if (!self->m_isSaving)
+                self->save();
+            if (!self->m_isSaving) { // nothing to write after all
+                delete context;
+                self->m_closePending = false;
+                if (!self->m_isEdited)
+                    approve();
+            }
+            break;
+        }
+        }
+    });
+    return false;
 }
 
 void MyHomePageState::toggleDarkMode()
@@ -172,11 +252,13 @@ void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
 void MyHomePageState::commitLoadedSet(LoadedSet set)
 {
     replaceSet(std::move(set), true);
+    startHistory();
 }
 
 void MyHomePageState::commitRejectedSet(LoadedSet set)
 {
     replaceSet(std::move(set), false);
+    startHistory();
 }
 
 void MyHomePageState::_downloadDialog()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/edit_history.h"
 #include "editor/search_hits.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
@@ -126,6 +127,15 @@ class MyHomePageState : public QObject
     /// A save is under way.
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
 
+    /// The window's title: the open set (the reference's display name,
+    /// "+ N more", "*" in front while edited) before "tallywick".
+    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY windowTitleChanged)
+
+    /// There is a change to undo (Ctrl+Z).
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
+    /// There is an undone change to redo (Ctrl+Shift+Z).
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+
 public:
     static const QString noSearchText; ///< "---**"
 
@@ -199,10 +209,36 @@ public:
     qreal loadProgress() const { return m_loadProgress; }
     bool isSaving() const { return m_isSaving; }
 
+    QString windowTitle() const;
+    /// The open set as the title and the close question name it:
+    /// "en.json + 2 more".
+    QString setName() const;
+
+    /// The window is about to close: true when it may close now. With
+    /// unsaved changes it asks first (Save, Discard or Cancel) and returns
+    /// false; closeApproved follows once the answer lets the window close
+    /// (after a save that wrote every file, for Save).
+    Q_INVOKABLE bool closeRequested();
+
+    /// How many steps undo keeps; the oldest go first.
+    static constexpr std::size_t undoLimit = 1000;
+    bool canUndo() const;
+    bool canRedo() const;
+    /// Takes back the last change to the contents ("Save changes", a
+    /// delete, an add, or a reset, whose undo brings the set back with its
+    /// unsaved edits). The edited mark follows: back at the state last
+    /// saved or opened, it is cleared.
+    Q_INVOKABLE void undo();
+    /// Does the last undone change again.
+    Q_INVOKABLE void redo();
+
     /// The open handler: raises the file-open dialog, loads the pick, then
     /// shows the set, the message of an empty pick or mismatch, or the error
     /// that stopped the load. Returns at once.
     Q_INVOKABLE void openFiles();
+    /// Opens `paths` as if they were picked in the dialog (the start-up's
+    /// command line). Does nothing while "open" is off.
+    Q_INVOKABLE void openPaths(const QStringList &paths);
     /// Reads and checks the files in `files`, then installs the set in one
     /// step. Emits loadFinished when it has ended, whatever the outcome.
     void loadData();
@@ -213,7 +249,9 @@ public:
     /// window calls it after its loop has ended, so that closing it during a
     /// save still writes every file.
     void waitForSave();
-    /// Back to no set open; keeps the look.
+    /// Back to no set open; keeps the look. An open set goes into the
+    /// history, so that undo brings it back with its unsaved edits, and the
+    /// message bar offers "Undo".
     Q_INVOKABLE void reset();
     /// Switches between the dark and the light look.
     Q_INVOKABLE void toggleDarkMode();
@@ -314,6 +352,11 @@ signals:
     void isLoadingChanged();
     void loadProgressChanged();
     void isSavingChanged();
+    void historyChanged();
+    void windowTitleChanged();
+    /// The window may close now: the user answered the question before
+    /// closing, and what was to be saved is.
+    void closeApproved();
 
     /// A load ended (set open, rejected, empty pick or failed).
     void loadFinished();
@@ -333,8 +376,40 @@ signals:
     void downloadSheetRequested();
 
 private:
+    /// A set that reset closed, kept so that its undo can bring it back.
+    struct ClosedSet
+    {
+        LoadedSet set;
+        std::vector<bool> groupExpanded;
+    };
+    /// One undoable change: the places it changed in the contents, or the
+    /// set a reset closed.
+    struct EditStep
+    {
+        QString label;
+        std::vector<PlaceChange> places;
+        std::optional<ClosedSet> closed; ///< held while a reset step is done
+        bool closesSet = false;          ///< a reset step
+    };
+
     void setFilesAbsent();
+    /// Back to no set open, the set forgotten; keeps the look.
+    void dropSet();
     void replaceSet(LoadedSet &&set, bool keepFiles);
+    /// Starts a new history for a set just installed: its state is the saved one.
+    void startHistory();
+    /// Adds a step just done (nothing when `places` is empty) and returns
+    /// the history position after it.
+    quint64 pushStep(const QString &label, std::vector<PlaceChange> places);
+    /// Closes the open set into a reset step, or puts such a step's set back.
+    void closeSet(EditStep &step);
+    void reopenSet(EditStep &step);
+    /// Puts the places of `step` in their state before it (or after it).
+    void applyPlaces(const EditStep &step, bool after);
+    /// The contents differ from what was last saved or opened.
+    bool differsFromSaved() const;
+    /// Shows `text` with an "Undo" that takes back the step just done.
+    void offerUndo(const QString &text);
 
     TextEditor *m_groupKeyText;
     TextEditor *m_stringKeyText;
@@ -364,6 +439,17 @@ private:
     /// state moved on leaves nothing behind.
     quint64 m_loadGeneration = 0;
     quint64 m_contentsRevision = 0;
+
+    History<EditStep> m_history{undoLimit};
+    /// The history position of the contents last saved or opened; none when
+    /// no position holds them any more.
+    std::optional<quint64> m_savedPoint;
+    /// The question before closing is up, or its Save is under way.
+    bool m_closePending = false;
+    /// The user let the window close.
+    bool m_closeApproved = false;
+    /// The history position right after the step that the message's "Undo" takes back.
+    std::optional<quint64> m_undoOffer;
 };
 
 } // namespace tallywick

@@ -20,16 +20,25 @@ void MyHomePageState::save()
     // the edited mark then stays.
     const quint64 revision = m_contentsRevision;
     const quint64 generation = m_loadGeneration;
+    const quint64 position = m_history.position();
     m_isSaving = true;
     emit isSavingChanged();
 
-    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation](const SaveOutcome &outcome) {
+    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation, position](const SaveOutcome &outcome) {
         m_isSaving = false;
         emit isSavingChanged();
         switch (outcome.status) {
         case SaveOutcome::Status::Saved:
-            if (m_loadGeneration == generation && m_contentsRevision == revision)
+            if (m_loadGeneration == generation && m_contentsRevision == revision) {
+                m_savedPoint = position;
                 setEdited(false);
+            }
+            if (m_loadGeneration == generation && m_files && !m_files->isEmpty())
+                m_message->show(outcome.written == 1 ? QStringLiteral("Saved 1 file: %1").arg(savePathFor(m_files->front()))
+                                                     : QStringLiteral("Saved %1 files: %2 and %3 more")
+                                                           .arg(outcome.written)
+                                                           .arg(savePathFor(m_files->front()))
+                                                           .arg(outcome.written - 1));
             emit saveFinished(true);
             break;
         case SaveOutcome::Status::Failed:

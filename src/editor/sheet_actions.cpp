@@ -25,6 +25,18 @@ const boost::json::value *valueAt(const boost::json::object &content, boost::jso
     return group ? group->if_contains(stringKey) : nullptr;
 }
 
+/// Watches what writing `key` into group `group` of file `file` may change:
+/// the key, and the group itself where it is held as "" or [] (it becomes an
+/// object then). A group object is never watched whole: it may be large.
+void watchForWriting(ChangeRecorder &recorder, const std::vector<boost::json::object> &contents, std::size_t file,
+                     boost::json::string_view group, boost::json::string_view key)
+{
+    const boost::json::value *held = contents[file].if_contains(group);
+    if (held && !held->is_object())
+        recorder.watchGroup(file, group);
+    recorder.watchKey(file, group, key);
+}
+
 } // namespace
 
 void MyHomePageState::editItemPressed(int groupIndex, const QString &stringKey)
@@ -74,6 +86,9 @@ void MyHomePageState::saveItemChanges(const QString &groupKey, const QString &st
     const QByteArray group = json::toUtf8(groupKey);
     const QByteArray key = json::toUtf8(stringKey);
     auto &contents = *m_jsonContents;
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < contents.size() && i < m_valueTexts->size(); ++i)
+        watchForWriting(recorder, contents, i, json::view(group), json::view(key));
     bool wrote = false;
     for (std::size_t i = 0; i < contents.size() && i < m_valueTexts->size(); ++i) {
         const QByteArray text = json::toUtf8((*m_valueTexts)[i]->text());
@@ -104,6 +119,7 @@ void MyHomePageState::saveItemChanges(const QString &groupKey, const QString &st
     if (!wrote)
         return;
     noteContentsChanged();
+    pushStep(QStringLiteral("edit \"%1\"").arg(stringKey), recorder.finish());
 
     // The edited mark follows half a second later, once for edits in quick
     // succession.
@@ -148,6 +164,7 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
     };
 
     int groupIndex = -1;
+    ChangeRecorder recorder(contents);
     if (groupMode) {
         if (isBlank(groupKey))
             return QStringLiteral("Type a group key");
@@ -168,6 +185,8 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
         // so that the group keys still match position by position, also in a
         // file that holds further groups of its own.
         const std::size_t position = contents.front().size();
+        for (std::size_t i = 0; i < contents.size(); ++i)
+            recorder.watchGroup(i, json::view(group));
         for (std::size_t i = 0; i < contents.size(); ++i) {
             boost::json::object object(contents[i].storage());
             if (!stringKey.isEmpty())
@@ -197,6 +216,8 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
             }
         }
         groupIndex = int(found - reference.begin());
+        for (std::size_t i = 0; i < contents.size(); ++i)
+            watchForWriting(recorder, contents, i, json::view(group), json::view(key));
         for (std::size_t i = 0; i < contents.size(); ++i) {
             boost::json::object *object = sheet::groupObjectForWriting(contents[i], json::view(group));
             if (!object || object->contains(json::view(key)))
@@ -206,6 +227,8 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
     }
 
     noteContentsChanged();
+    pushStep(groupMode ? QStringLiteral("add group \"%1\"").arg(groupKey) : QStringLiteral("add \"%1\"").arg(stringKey),
+             recorder.finish());
     setEdited(true);
     revealItem(groupIndex, stringKey);
     return QString();

@@ -11,4 +11,7 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transient_message.h
-    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edit_history.h
+    ${CMAKE_CURRENT_LIST_DIR}/edit_history.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/undo_actions.cpp)

@@ -2,7 +2,6 @@ import QtQuick
 import Tallywick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tallywick
 
 // The application root: title, theme and the one screen.
 ApplicationWindow {
@@ -11,7 +10,15 @@ ApplicationWindow {
     width: 1200
     height: 800
     visible: true
-    title: "tallywick"
+    title: page.editor.windowTitle
+
+    // Unsaved changes are never closed away without a question.
+    onClosing: (close) => { close.accepted = page.editor.closeRequested() }
+
+    Connections {
+        target: page.editor
+        function onCloseApproved() { window.close() }
+    }
 
     // The theme is fixed for the run: the light scheme generated from the
     // seed. The editor's own dark look recolours the screen through its
@@ -24,6 +31,8 @@ ApplicationWindow {
     Material.background: Theme.surface
 
     MyHomePage {
+        id: page
+        objectName: "page"
         anchors.fill: parent
     }
 }

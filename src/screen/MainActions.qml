@@ -12,6 +12,19 @@ Row {
 
     spacing: 10
 
+    /// Ctrl+F: switches search on where it is off and puts the cursor in the
+    /// search field; in the field already, selects its text.
+    function focusSearch() {
+        if (!row.editor.isSearching)
+            row.editor.searchSwitch()
+        if (!row.editor.isSearching)
+            return
+        if (searchField.activeFocus)
+            searchField.selectAll()
+        else
+            searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+
     ActionButton {
         objectName: "openButton"
         text: "open"
@@ -75,6 +88,11 @@ Row {
             // to the previous one.
             Keys.onReturnPressed: (event) => row.editor.revealSearchHit((event.modifiers & Qt.ShiftModifier) !== 0)
             Keys.onEnterPressed: (event) => row.editor.revealSearchHit((event.modifiers & Qt.ShiftModifier) !== 0)
+            // Esc leaves search, as the "search" button does.
+            Keys.onEscapePressed: {
+                row.editor.searchSwitch()
+                searchField.focus = false
+            }
         }
 
         // How many rows the search hits ("3/120" once Enter stepped to one;

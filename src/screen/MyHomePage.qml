@@ -114,6 +114,20 @@ Item {
     Shortcut {
         sequences: [StandardKey.Find]
         enabled: editor.searchEnabled && !page.sheetOpen
-        onActivated: editor.searchSwitch()
+        onActivated: actions.focusSearch()
+    }
+    // Undo and redo of the changes to the contents; a text field with the
+    // focus keeps these keys for its own text.
+    Shortcut {
+        objectName: "undoShortcut"
+        sequences: [StandardKey.Undo]
+        enabled: editor.canUndo && !page.sheetOpen
+        onActivated: editor.undo()
+    }
+    Shortcut {
+        objectName: "redoShortcut"
+        sequences: [StandardKey.Redo]
+        enabled: editor.canRedo && !page.sheetOpen
+        onActivated: editor.redo()
     }
 }

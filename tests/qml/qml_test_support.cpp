@@ -33,3 +33,15 @@ int QmlTestSupport::dialogRequests() const
 {
     return int(m_dialog->requests.size());
 }
+
+void QmlTestSupport::queueCloseAnswer(const QString &answer)
+{
+    m_dialog->closeAnswers << (answer == QLatin1String("save")      ? tallywick::CloseAnswer::Save
+                               : answer == QLatin1String("discard") ? tallywick::CloseAnswer::Discard
+                                                                    : tallywick::CloseAnswer::Cancel);
+}
+
+QStringList QmlTestSupport::closeQuestions() const
+{
+    return m_dialog->questions;
+}

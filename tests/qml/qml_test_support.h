@@ -27,6 +27,11 @@ public:
     Q_INVOKABLE void queuePick(const QStringList &paths);
     /// How often the dialog was raised.
     Q_INVOKABLE int dialogRequests() const;
+    /// The next question before closing gets this answer: "save",
+    /// "discard" or "cancel".
+    Q_INVOKABLE void queueCloseAnswer(const QString &answer);
+    /// The set names that the question before closing was asked about.
+    Q_INVOKABLE QStringList closeQuestions() const;
 
 private:
     std::unique_ptr<tallywick::test::TempSet> m_set;

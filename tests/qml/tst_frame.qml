@@ -108,10 +108,28 @@ Item {
             verify(!box.visible)
             mouseClick(find("searchButton"))
             verify(box.visible)
-            // Ctrl+F does what "search" does while it is enabled.
-            keySequence(StandardKey.Find)
+            mouseClick(find("searchButton"))
             verify(!box.visible)
+        }
+
+        function test_ctrlFPutsTheCursorInTheSearchField() {
+            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }])
+            const field = find("searchField")
+            // Off: Ctrl+F switches search on, and what is typed next is searched.
+            keySequence(StandardKey.Find)
+            verify(editor.isSearching)
+            verify(field.activeFocus, "the search field has the cursor")
+            keyClick(Qt.Key_K)
+            compare(editor.searchText, "k")
+            // A second Ctrl+F selects the field's text and leaves search on.
+            keySequence(StandardKey.Find)
+            verify(editor.isSearching)
+            compare(field.selectedText, "k")
+            // Esc in the field switches search off, as "search" does.
+            keyClick(Qt.Key_Escape)
             verify(!editor.isSearching)
+            compare(editor.searchText, "---**")
+            verify(!find("searchBox").visible)
         }
 
         function test_versionLinkRaisesDownloadSheetEvenWithNoSet() {

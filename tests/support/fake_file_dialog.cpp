@@ -11,6 +11,13 @@ void FakeFileDialog::pickFiles(const FileDialogOptions &options, Done done)
     QTimer::singleShot(0, [done = std::move(done), pick] { done(pick); });
 }
 
+void FakeFileDialog::askBeforeClose(const QString &setName, Answered answered)
+{
+    questions << setName;
+    const CloseAnswer answer = closeAnswers.isEmpty() ? CloseAnswer::Cancel : closeAnswers.takeFirst();
+    QTimer::singleShot(0, [answered = std::move(answered), answer] { answered(answer); });
+}
+
 FakeFileDialog *FakeFileDialog::install()
 {
     auto fake = std::make_unique<FakeFileDialog>();

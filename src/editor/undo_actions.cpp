@@ -1,0 +1,167 @@
+// Undo and redo: the history of the changes to the contents, the edited
+// mark that follows it, and the reset that closes a set into it.
+#include "editor/my_home_page_state.h"
+
+#include "json/text.h"
+
+namespace tallywick {
+
+void MyHomePageState::startHistory()
+{
+    m_history.clear();
+    m_savedPoint = m_history.position();
+    m_undoOffer.reset();
+    emit historyChanged();
+}
+
+bool MyHomePageState::canUndo() const
+{
+    return m_history.canUndo() && !m_isLoading;
+}
+
+bool MyHomePageState::canRedo() const
+{
+    return m_history.canRedo() && !m_isLoading;
+}
+
+bool MyHomePageState::differsFromSaved() const
+{
+    return !m_savedPoint || *m_savedPoint != m_history.position();
+}
+
+quint64 MyHomePageState::pushStep(const QString &label, std::vector<PlaceChange> places)
+{
+    if (!places.empty()) {
+        // Undone steps that held the saved state are gone with this one.
+        if (m_savedPoint && *m_savedPoint > m_history.position())
+            m_savedPoint.reset();
+        m_history.push(EditStep{label, std::move(places), std::nullopt, false});
+        emit historyChanged();
+    }
+    return m_history.position();
+}
+
+void MyHomePageState::offerUndo(const QString &text)
+{
+    m_undoOffer = m_history.position();
+    m_message->show(text, QStringLiteral("Undo"));
+}
+
+void MyHomePageState::applyPlaces(const EditStep &step, bool after)
+{
+    if (!m_jsonContents)
+        return;
+    if (after) {
+        for (const PlaceChange &place : step.places)
+            restorePlace(*m_jsonContents, place, place.after);
+    } else {
+        for (auto it = step.places.rbegin(); it != step.places.rend(); ++it)
+            restorePlace(*m_jsonContents, *it, it->before);
+    }
+    noteContentsChanged();
+
+    // A group that is gone takes its expansion flag along.
+    const std::size_t groups = m_jsonContents->empty() ? 0 : m_jsonContents->front().size();
+    if (m_groupExpanded && m_groupExpanded->size() > groups) {
+        m_groupExpanded->resize(groups);
+        emit groupExpandedChanged();
+    }
+
+    // Show the row the step changed, where it is still there.
+    for (const PlaceChange &place : step.places) {
+        if (m_jsonContents->empty() || place.file != 0)
+            continue;
+        const auto &reference = m_jsonContents->front();
+        const auto group = reference.find(place.group);
+        if (group == reference.end())
+            break;
+        const int groupIndex = int(group - reference.begin());
+        const bool keyShown = place.key && group->value().is_object() && group->value().get_object().contains(*place.key);
+        revealItem(groupIndex, keyShown ? json::toQString(*place.key) : QString());
+        break;
+    }
+}
+
+void MyHomePageState::closeSet(EditStep &step)
+{
+    ClosedSet closed;
+    closed.set.files = std::move(*m_files);
+    closed.set.fileNames = m_fileNames ? std::move(*m_fileNames) : QStringList();
+    closed.set.contents = std::move(*m_jsonContents);
+    if (m_groupExpanded)
+        closed.groupExpanded = std::move(*m_groupExpanded);
+    step.closed = std::move(closed);
+    dropSet();
+}
+
+void MyHomePageState::reopenSet(EditStep &step)
+{
+    ClosedSet closed = std::move(*step.closed);
+    step.closed.reset();
+    replaceSet(std::move(closed.set), true);
+    const std::size_t groups = m_jsonContents->empty() ? 0 : m_jsonContents->front().size();
+    closed.groupExpanded.resize(groups, false);
+    m_groupExpanded = std::move(closed.groupExpanded);
+    emit groupExpandedChanged();
+}
+
+void MyHomePageState::reset()
+{
+    // An open set goes into the history, so that undo brings it back.
+    if (hasFiles() && m_jsonContents && !m_isLoading && m_files->size() == qsizetype(m_jsonContents->size())) {
+        EditStep step{QStringLiteral("reset"), {}, std::nullopt, true};
+        closeSet(step);
+        if (m_savedPoint && *m_savedPoint > m_history.position())
+            m_savedPoint.reset();
+        m_history.push(std::move(step));
+        emit historyChanged();
+        offerUndo(QStringLiteral("The set is closed"));
+        return;
+    }
+    dropSet();
+}
+
+void MyHomePageState::undo()
+{
+    if (!canUndo())
+        return;
+    EditStep &step = m_history.undo();
+    m_editedMarkTimer.stop();
+    m_undoOffer.reset();
+    // A reset is taken back while no set is open, any other step while its
+    // set is.
+    if (step.closesSet != hasFiles() && step.closesSet == bool(step.closed)) {
+        if (step.closesSet)
+            reopenSet(step);
+        else
+            applyPlaces(step, false);
+    } else {
+        m_history.redo();
+        return;
+    }
+    setEdited(hasFiles() && differsFromSaved());
+    emit historyChanged();
+    m_message->show(QStringLiteral("Undone: %1").arg(step.label));
+}
+
+void MyHomePageState::redo()
+{
+    if (!canRedo())
+        return;
+    EditStep &step = m_history.redo();
+    m_editedMarkTimer.stop();
+    m_undoOffer.reset();
+    if (!hasFiles()) {
+        m_history.undo();
+        return;
+    }
+    if (step.closesSet)
+        closeSet(step);
+    else
+        applyPlaces(step, true);
+    setEdited(hasFiles() && differsFromSaved());
+    emit historyChanged();
+    m_message->show(QStringLiteral("Redone: %1").arg(step.label));
+}
+
+} // namespace tallywick

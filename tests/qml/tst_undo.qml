@@ -1,0 +1,102 @@
+import QtQuick
+import QtTest
+import Tallywick
+import TallywickTest
+
+// Undo as a user meets it: a row deleted with the mouse comes back through
+// the message bar's "Undo" and through Ctrl+Z / Ctrl+Shift+Z, and a reset
+// is taken back with its unsaved edits.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: pageComponent
+        MyHomePage { anchors.fill: parent }
+    }
+    Component { id: signalSpy; SignalSpy {} }
+
+    TestCase {
+        name: "Undo"
+        when: windowShown
+
+        property var page
+        property var editor
+
+        function init() {
+            failOnWarning(/.*/)
+            page = createTemporaryObject(pageComponent, root)
+            editor = page.editor
+        }
+
+        function find(parent, name) {
+            const item = findChild(parent, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function openSet() {
+            const paths = [TestSupport.writeFile("en.json", '{"g": {"a": "A", "b": "B"}}'),
+                           TestSupport.writeFile("de.json", '{"g": {"a": "Ad", "b": "Bd"}}')]
+            TestSupport.queuePick(paths)
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find(page, "openButton"))
+            finished.wait(20000)
+            editor.toggleGroup(0)
+            return paths
+        }
+
+        function deleteRow(key) {
+            const list = find(page, "groupListView")
+            const row = editor.groupList.stringRow(0, key)
+            list.positionViewAtIndex(row, ListView.Contain)
+            mouseClick(find(list.itemAtIndex(row), "deleteButton"))
+        }
+
+        function keys() {
+            const list = []
+            for (let row = 1; row <= 2; ++row) {
+                if (editor.groupList.stringRow(0, "a") === row) list.push("a")
+                if (editor.groupList.stringRow(0, "b") === row) list.push("b")
+            }
+            return list
+        }
+
+        function test_deletedRowComesBackThroughTheMessageBar() {
+            openSet()
+            deleteRow("b")
+            compare(keys(), ["a"])
+            const bar = find(page, "messageBar")
+            verify(bar.visible)
+            compare(find(bar, "messageText").text, 'Deleted "b"')
+            const undo = find(bar, "messageAction")
+            verify(undo.visible)
+            compare(undo.text, "Undo")
+            mouseClick(undo)
+            compare(keys(), ["a", "b"])
+            compare(editor.isEdited, false)
+            compare(find(page, "saveButton").enabled, false)
+        }
+
+        function test_keysUndoAndRedo() {
+            openSet()
+            deleteRow("a")
+            compare(editor.isEdited, true)
+            keySequence(StandardKey.Undo)
+            compare(keys(), ["a", "b"])
+            compare(editor.isEdited, false)
+            keySequence("Ctrl+Shift+Z")
+            compare(keys(), ["b"])
+            compare(editor.isEdited, true)
+
+            // Reset, then Ctrl+Z: the set is back with its unsaved delete.
+            mouseClick(find(page, "resetButton"))
+            compare(editor.hasFiles, false)
+            keySequence(StandardKey.Undo)
+            compare(editor.hasFiles, true)
+            compare(editor.isEdited, true)
+            compare(keys(), ["b"], "the group is still expanded")
+        }
+    }
+}
