@@ -55,11 +55,13 @@ private slots:
         const QString both = lines({checkingMarker, checkedMarker});
         QTest::newRow("matching set") << QByteArrayList{R"({"a": {}})", R"({"a": {"k": "v"}, "b": {}})"} << 0 << both << QString();
         QTest::newRow("mismatch") << QByteArrayList{R"({"a": {}})", R"({"b": {}})"} << 1
-                                  << lines({checkingMarker, mismatchMessage, checkedMarker}) << QString();
+                                  << lines({checkingMarker, mismatchMessage, "f1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has \"b\"",
+                                            checkedMarker})
+                                  << QString();
         QTest::newRow("invalid JSON") << QByteArrayList{R"({"a": {}})", "{\"a\": }"} << 2 << QString()
                                       << "Cannot load %2: line 1, column 7: not valid JSON\n";
         QTest::newRow("bad group value") << QByteArrayList{R"({"a": 1})"} << 2 << QString()
-                                         << "Cannot load %1: the group \"a\" holds a number; a group must be an object, an empty string or an empty array\n";
+                                         << "Cannot load %1: line 1, column 7: the group \"a\" holds a number; a group must be an object, an empty string or an empty array\n";
     }
     void check()
     {

@@ -104,15 +104,21 @@ private slots:
             << QByteArrayList{R"({"a": {"n": 1, "t": true, "z": null, "o": {"x": [1]}}})"} << "matched";
 
         const QString groupRule = QStringLiteral("; a group must be an object, an empty string or an empty array");
-        QTest::newRow("null group") << QByteArrayList{R"({"a": null})"} << "failed at f0.json: the group \"a\" holds null" + groupRule;
-        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": 0})"} << "failed at f0.json: the group \"b\" holds a number" + groupRule;
-        QTest::newRow("boolean group") << QByteArrayList{R"({"a": false})"} << "failed at f0.json: the group \"a\" holds a boolean" + groupRule;
-        QTest::newRow("text group") << QByteArrayList{R"({"a": "x"})"} << "failed at f0.json: the group \"a\" holds a non-empty string" + groupRule;
-        QTest::newRow("array group") << QByteArrayList{R"({"a": [{}]})"} << "failed at f0.json: the group \"a\" holds a non-empty array" + groupRule;
+        QTest::newRow("null group") << QByteArrayList{R"({"a": null})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds null" + groupRule;
+        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": 0})"} << "failed at f0.json: line 1, column 16: the group \"b\" holds a number" + groupRule;
+        QTest::newRow("boolean group") << QByteArrayList{R"({"a": false})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a boolean" + groupRule;
+        QTest::newRow("text group") << QByteArrayList{R"({"a": "x"})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a non-empty string" + groupRule;
+        QTest::newRow("array group") << QByteArrayList{R"({"a": [{}]})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a non-empty array" + groupRule;
         QTest::newRow("bad group value fails even when the groups differ")
-            << QByteArrayList{R"({"a": {}})", R"({"b": 1})"} << "failed at f1.json: the group \"b\" holds a number" + groupRule;
+            << QByteArrayList{R"({"a": {}})", R"({"b": 1})"} << "failed at f1.json: line 1, column 7: the group \"b\" holds a number" + groupRule;
         QTest::newRow("bad group values: the first file in pick order")
-            << QByteArrayList{R"({"a": {}})", R"({"a": 1})", R"({"a": null})"} << "failed at f1.json: the group \"a\" holds a number" + groupRule;
+            << QByteArrayList{R"({"a": {}})", R"({"a": 1})", R"({"a": null})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds a number" + groupRule;
+        // The place of a group value is counted in characters, across lines
+        // and escaped keys, as the place of a fault in the text is.
+        QTest::newRow("group value on a later line")
+            << QByteArrayList{"{\n  \"größe\": {},\n  \"b\":\n\t[1]\n}"} << "failed at f0.json: line 4, column 2: the group \"b\" holds a non-empty array" + groupRule;
+        QTest::newRow("group value after an escaped key and a long line")
+            << QByteArrayList{R"({"\u00e9\u00e8": {}, "\u0061" :  true})"} << "failed at f0.json: line 1, column 34: the group \"a\" holds a boolean" + groupRule;
         QTest::newRow("reading comes before group values")
             << QByteArrayList{R"({"a": null})", "{"} << "failed at f1.json: line 1, column 2: not valid JSON: the text ends too early";
     }
@@ -173,7 +179,10 @@ private slots:
         const QStringList rejected = writeSet(session.folder, {R"({"a": {"k": "1"}})", R"({"b": {"k": "2"}})"});
         QVERIFY(session.open(rejected));
 
-        QCOMPARE(session.log, QStringList({checking, QStringLiteral("message: ") + mismatchMessage, checked}));
+        QCOMPARE(session.log, QStringList({checking,
+                                           QStringLiteral("message: ") + mismatchMessage
+                                               + QStringLiteral("\nf1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has \"b\""),
+                                           checked}));
         QVERIFY(!session.state.hasFiles());
         QVERIFY(session.state.openEnabled());
         QCOMPARE(session.state.fileNames(), QStringList({"f0.json", "f1.json"}));
@@ -222,7 +231,7 @@ private slots:
         QTest::newRow("top level is an array") << QByteArrayList{"[]"} << 0 << "the top level is not an object";
         QTest::newRow("group value null in the second file")
             << QByteArrayList{good, R"({"a": null})"} << 1
-            << "the group \"a\" holds null; a group must be an object, an empty string or an empty array";
+            << "line 1, column 7: the group \"a\" holds null; a group must be an object, an empty string or an empty array";
         QTest::newRow("duplicate string key")
             << QByteArrayList{good, R"({"a": {"k": "1", "k": "2"}})"} << 1 << "line 1, column 20: the key \"k\" stands twice in one object";
         QTest::newRow("lone surrogate")
