@@ -195,6 +195,8 @@ public:
     /// Counts `bytes`, which follow the offset counted so far.
     void pass(std::string_view bytes)
     {
+        if (bytes.empty())
+            return; // its data may be null, which memrchr must not see
         const void *newline = memrchr(bytes.data(), '\n', bytes.size());
         if (!newline) {
             m_place.column += characters(bytes);
