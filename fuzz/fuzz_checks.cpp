@@ -154,6 +154,29 @@ std::optional<std::string> checkError(std::string_view text, const json::ReadErr
     return std::nullopt;
 }
 
+// Each place must be where a value starts: at the first byte of its line
+// and column, one of the bytes a JSON value starts with.
+std::optional<std::string> checkMemberPlaces(std::string_view text, const std::vector<json::Place> &places)
+{
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    for (const json::Place &place : places) {
+        std::size_t at = 0;
+        for (qsizetype line = 1; line < place.line && at < text.size(); ++line) {
+            at = text.find('\n', at);
+            at = at == std::string_view::npos ? text.size() : at + 1;
+        }
+        for (qsizetype column = 1; column < place.column && at < text.size(); ++column) {
+            ++at;
+            while (at < text.size() && continuation(text[at]))
+                ++at;
+        }
+        if (place.line < 1 || at >= text.size() || std::string_view("{[\"-0123456789tfn").find(text[at]) == std::string_view::npos)
+            return "a top-level value placed at line " + std::to_string(place.line) + ", column " + std::to_string(place.column)
+                + ", where no value starts";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> checkFile(std::string_view bytes)
@@ -184,22 +207,29 @@ std::optional<std::string> checkFile(std::string_view bytes)
     if (!read.error && !sameObject(read.object, readSmall.object))
         return "the chunk size changes the tree";
 
-    // The read of a file in blocks: the same tree, or nothing where the text
-    // is to be read whole for its error.
+    // The read of a file in blocks: the same tree, or a fault as well (its
+    // place may move with the blocks as it does with the chunks above), and
+    // the same places of the top-level values.
     std::string_view rest = bytes;
     const json::PieceSource pieces = [&rest, size = smallChunk(bytes)] {
         const std::string_view piece = rest.substr(0, size);
         rest.remove_prefix(piece.size());
         return piece;
     };
-    const std::optional<json::ReadResult> inPieces = json::readObjectInPieces(pieces);
-    if (!read.error && (!inPieces || inPieces->error))
-        return "read in pieces, a text that loads does not: " + (inPieces ? str(inPieces->error->text()) : std::string("no result"));
-    if (!read.error && !sameObject(read.object, inPieces->object))
+    const json::ReadResult inPieces = json::readObjectInPieces(pieces);
+    if (read.error.has_value() != inPieces.error.has_value())
+        return "read in pieces, a text that " + std::string(read.error ? "fails" : "loads") + " gives "
+            + (inPieces.error ? str(inPieces.error->text()) : std::string("a tree"));
+    if (!read.error && !sameObject(read.object, inPieces.object))
         return "read in pieces, the text gives another tree";
-    if (read.error && inPieces && (!inPieces->error || inPieces->error->text() != read.error->text()))
-        return "read in pieces, a text that fails with " + str(read.error->text()) + " gives "
-            + (inPieces->error ? str(inPieces->error->text()) : std::string("a tree"));
+    if (!read.error) {
+        if (read.memberPlaces.size() != read.object.size())
+            return "the places of " + std::to_string(read.memberPlaces.size()) + " values for " + std::to_string(read.object.size()) + " keys";
+        if (auto wrong = checkMemberPlaces(withoutByteOrderMark(bytes), read.memberPlaces))
+            return wrong;
+        if (auto wrong = checkMemberPlaces(withoutByteOrderMark(bytes), inPieces.memberPlaces))
+            return "read in pieces, " + *wrong;
+    }
 
     const std::string_view text = withoutByteOrderMark(bytes);
 
@@ -213,6 +243,8 @@ std::optional<std::string> checkFile(std::string_view bytes)
         if (auto wrong = checkError(text, *read.error))
             return wrong;
         if (auto wrong = checkError(text, *readSmall.error))
+            return wrong;
+        if (auto wrong = checkError(text, *inPieces.error))
             return wrong;
         if (!ec && !namedRefusal(read.error->reason))
             return "refuses what is JSON: " + str(read.error->text());
@@ -326,7 +358,8 @@ std::optional<std::string> checkSet(std::string_view input, const QString &folde
             return "the load fails at " + str(result.error.path) + " instead of " + str(expectedError.path);
         if (!expectedError.reason.isEmpty() && result.error.reason != expectedError.reason)
             return "the load fails with " + str(result.error.reason) + " instead of " + str(expectedError.reason);
-        if (expectedError.reason.isEmpty() && !result.error.reason.startsWith(QLatin1String("the group \"")))
+        if (expectedError.reason.isEmpty()
+            && !(result.error.reason.startsWith(QLatin1String("line ")) && result.error.reason.contains(QLatin1String(": the group \""))))
             return "a group value fails with " + str(result.error.reason);
         return std::nullopt;
     }

@@ -12,6 +12,12 @@
 // - node: JSON.parse of every file; JSON.stringify(x, null, 4) and a write
 //   of each.
 // Prints medians, their ratios and the peak resident memory.
+//
+// Then the peak memory of loading one file of about 100 MB, and of the same
+// file with one stray byte at its end, which fails at its last byte: each
+// load in a process of its own (this program again, as
+// `bench_files --load-peak FILE`), so that the two peaks do not mix. A
+// failing load is to cost no more than one that succeeds.
 #include "editor/load_set.h"
 #include "editor/my_home_page_state.h"
 #include "fake_file_dialog.h"
@@ -27,6 +33,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -180,11 +187,78 @@ void print(const char *name, double value)
     std::fflush(stdout);
 }
 
+// The child's side: loads `path` and prints the growth of the peak
+// resident memory over what the process held before.
+int loadPeak(const QString &path)
+{
+    const double before = residentMb();
+    const LoadResult result = loadLanguageSet({path});
+    std::printf("%d %.3f\n", int(result.outcome), peakResidentMb() - before);
+    return 0;
+}
+
+// Runs loadPeak in a process of its own; -1 when it did not end as `expected`.
+double childLoadPeak(const QString &path, LoadOutcome expected)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-peak"), path});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2 || fields[0].toInt() != int(expected))
+        return -1;
+    return fields[1].toDouble();
+}
+
+// One language file of about `bytes` bytes: groups of 200 keys.
+QByteArray bigLanguageFile(std::size_t bytes)
+{
+    Random random{0x2545F4914F6CDD1Dull};
+    std::string out = "{\n";
+    for (int g = 0; out.size() < bytes; ++g) {
+        out += (g ? ",\n    \"group_" : "    \"group_") + std::to_string(g) + "\": {\n";
+        for (int k = 0; k < 200; ++k)
+            out += "        \"key_" + std::to_string(k) + "\": \"" + text(random) + (k < 199 ? "\",\n" : "\"\n");
+        out += "    }";
+    }
+    out += "\n}";
+    return QByteArray::fromStdString(out);
+}
+
+// Peak memory of a load that succeeds and of one that fails at the last byte.
+bool measureFailingLoad(const QTemporaryDir &dir)
+{
+    const QString good = dir.filePath(QStringLiteral("big.json"));
+    const QString bad = dir.filePath(QStringLiteral("big_stray_byte.json"));
+    {
+        const QByteArray bytes = bigLanguageFile(std::size_t(100) << 20);
+        QFile goodFile(good), badFile(bad);
+        if (!goodFile.open(QIODevice::WriteOnly) || goodFile.write(bytes) != bytes.size() || !badFile.open(QIODevice::WriteOnly)
+            || badFile.write(bytes + "x") != bytes.size() + 1)
+            return false;
+        print("big_file_mb", double(bytes.size()) / (1 << 20));
+    }
+    const double succeeding = childLoadPeak(good, LoadOutcome::Matched);
+    const double failing = childLoadPeak(bad, LoadOutcome::Failed);
+    if (succeeding < 0 || failing < 0)
+        return false;
+    print("succeeding_load_peak_rss_mb", succeeding);
+    print("failing_load_peak_rss_mb", failing);
+    print("failing_over_succeeding_peak", failing / succeeding);
+    QFile::remove(good);
+    QFile::remove(bad);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
+        console::setSink([](console::Stream, const QString &) {});
+        return loadPeak(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_files NODE_SCRIPT [REPEATS]\n");
         return 2;
@@ -292,5 +366,10 @@ int main(int argc, char *argv[])
     print("idle_rss_mb", idleMb);
     print("peak_rss_mb", peakResidentMb());
     print("peak_rss_growth_over_set_size", (peakResidentMb() - idleMb) / setMb);
+
+    if (!measureFailingLoad(dir)) {
+        std::fprintf(stderr, "the load of the large file, or of it with a stray byte, did not end as it should\n");
+        return 2;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // tallywick-cli: checks a set of language files as "open" does, and writes
 // them as "save" does, without a window.
 #include "editor/load_set.h"
+#include "json/text.h"
 #include "save/save_all.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ int run(const QString &command, const QStringList &args)
         return Error;
     case LoadOutcome::Mismatch:
         console::print(console::Stream::Out, checkingMarker);
-        console::print(console::Stream::Out, mismatchMessage);
+        console::print(console::Stream::Out, mismatchText(result.set));
         console::print(console::Stream::Out, checkedMarker);
         return Mismatch;
     case LoadOutcome::Matched:
@@ -88,7 +89,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (command != QLatin1String("check") && command != QLatin1String("format")) {
-        std::fprintf(stderr, "tallywick-cli: unknown command \"%s\"\n\n%s", qPrintable(command), usage);
+        std::fprintf(stderr, "tallywick-cli: unknown command \"%s\"\n\n%s", json::escapedForMessage(command).toUtf8().constData(), usage);
         return Error;
     }
     if (!args.isEmpty() && args.first() == QLatin1String("--"))

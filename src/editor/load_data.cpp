@@ -116,7 +116,7 @@ void MyHomePageState::loadData()
             break;
         case LoadOutcome::Mismatch:
             console::print(console::Stream::Out, checkingMarker);
-            emit messageRequested(mismatchMessage);
+            emit messageRequested(mismatchText(result->set));
             commitRejectedSet(std::move(result->set));
             console::print(console::Stream::Out, checkedMarker);
             break;

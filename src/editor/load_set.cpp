@@ -14,7 +14,9 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallywick {
 
@@ -55,7 +57,7 @@ void setSink(Sink sink)
 
 QString LoadError::text() const
 {
-    return QStringLiteral("Cannot load %1: %2").arg(path, reason);
+    return QStringLiteral("Cannot load %1: %2").arg(json::escapedForMessage(path), json::escapedForMessage(reason));
 }
 
 QString displayName(const QString &path)
@@ -74,14 +76,51 @@ struct FileResult
 {
     bj::object content;
     std::optional<QString> error;
+    std::vector<json::Place> groupPlaces; // where each group's value starts
 };
 
-FileResult readOpenedFile(const QString &path, LoadControl *control)
+QString systemReason()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot read the file: %1").arg(file.errorString())};
-    const auto cannotRead = [&file] { return FileResult{{}, QStringLiteral("cannot read the file: %1").arg(file.errorString())}; };
+    return QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+FileResult readLanguageFile(const QString &path, LoadControl *control)
+{
+    // The file is opened first and what was opened is looked at, never the
+    // path again: a path that turns into a pipe or a device after the pick
+    // is refused, not waited on. Opening does not wait either (a pipe with
+    // no writer would block an open for reading).
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        // A folder on the way that the user may not enter hides a file as
+        // well as its absence does: the system's reason tells which it is.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {{}, QStringLiteral("the file does not exist"), {}};
+        return {{}, systemReason(), {}};
+    }
+    struct stat info;
+    if (::fstat(file.fd, &info) != 0)
+        return {{}, systemReason(), {}};
+    if (!S_ISREG(info.st_mode))
+        return {{}, QStringLiteral("not a regular file"), {}};
+    if (info.st_size > maxFileSize)
+        return {{}, QStringLiteral("the file is larger than 1 GiB"), {}};
+    // A regular file never makes a read wait for data; the flag only
+    // served the open.
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {{}, systemReason(), {}};
 
     json::ReadControl readControl;
     if (control) {
@@ -90,62 +129,48 @@ FileResult readOpenedFile(const QString &path, LoadControl *control)
     }
 
     // The file is parsed block by block as it is read, so that memory holds
-    // its tree and one block, not its whole text besides.
-    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
-    bool readFailed = false;
+    // its tree and one block, not its whole text besides; a fault is placed
+    // as it is met, so a file that fails is read once, like one that loads.
+    // A file that grows past the limit while it is read is cut off there
+    // and fails, rather than filling memory.
+    std::vector<char> block(std::size_t(1) << 20);
+    std::optional<int> readError;
+    qint64 total = 0;
     const auto next = [&]() -> std::string_view {
-        const qint64 n = file.read(block.data(), block.size());
-        if (n < 0) {
-            readFailed = true;
-            return {};
+        for (;;) {
+            const ssize_t n = ::read(file.fd, block.data(), block.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                readError = errno;
+                return {};
+            }
+            total += n;
+            if (total > maxFileSize) {
+                readError = EFBIG;
+                return {};
+            }
+            return {block.data(), std::size_t(n)};
         }
-        return {block.constData(), std::size_t(n)};
     };
-    std::optional<json::ReadResult> read = json::readObjectInPieces(next, readControl);
-    if (readFailed || file.error() != QFileDevice::NoError)
-        return cannotRead();
-    if (read) {
-        if (read->error)
-            return {{}, read->error->text()};
-        return {std::move(read->object), std::nullopt};
+    json::ReadResult read = json::readObjectInPieces(next, readControl);
+    if (readError == EFBIG)
+        return {{}, QStringLiteral("the file is larger than 1 GiB"), {}};
+    if (readError) {
+        errno = *readError;
+        return {{}, systemReason(), {}};
     }
-
-    // Not a language file: read whole, the text tells where and why.
-    block = QByteArray();
-    if (!file.seek(0))
-        return cannotRead();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return cannotRead();
-    json::ReadControl again;
-    again.cancelled = readControl.cancelled;
-    json::ReadResult whole = json::readObject(std::string_view(bytes.constData(), std::size_t(bytes.size())), again);
-    if (whole.error)
-        return {{}, whole.error->text()};
-    // It loads after all: it was changed while it was read. This read is of
-    // one state of it.
-    return {std::move(whole.object), std::nullopt};
+    if (read.error)
+        return {{}, read.error->text(), {}};
+    return {std::move(read.object), std::nullopt, std::move(read.memberPlaces)};
 }
 
-FileResult readLanguageFile(const QString &path, LoadControl *control)
+FileResult readLanguageFileOrFail(const QString &path, LoadControl *control)
 {
-    // A folder on the way that the user may not enter hides a file as well
-    // as its absence does: the system's reason tells which it is.
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {{}, QStringLiteral("the file does not exist")};
-        return {{}, QStringLiteral("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
-    }
-    if (!S_ISREG(info.st_mode))
-        return {{}, QStringLiteral("not a regular file")};
-    if (info.st_size > maxFileSize)
-        return {{}, QStringLiteral("the file is larger than 1 GiB")};
-
     try {
-        return readOpenedFile(path, control);
+        return readLanguageFile(path, control);
     } catch (const std::bad_alloc &) {
-        return {{}, QStringLiteral("not enough memory to read the file")};
+        return {{}, QStringLiteral("not enough memory to read the file"), {}};
     }
 }
 
@@ -166,7 +191,7 @@ std::vector<std::optional<FileResult>> readAll(const QStringList &paths, LoadCon
             const int i = next.fetch_add(1);
             if (i >= n || i > firstFailed.load() || (control && control->cancelled.load()))
                 return;
-            results[std::size_t(i)].emplace(readLanguageFile(paths[i], control));
+            results[std::size_t(i)].emplace(readLanguageFileOrFail(paths[i], control));
             if (results[std::size_t(i)]->error) {
                 int seen = firstFailed.load();
                 while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
@@ -214,20 +239,44 @@ bool groupValuePasses(const bj::value &v)
 
 } // namespace
 
-bool groupsMatch(const std::vector<bj::object> &contents)
+std::optional<GroupDifference> firstGroupDifference(const std::vector<bj::object> &contents)
 {
     if (contents.empty())
-        return true;
+        return std::nullopt;
     const bj::object &reference = contents.front();
-    for (std::size_t p = 0; p < reference.size(); ++p) {
-        const bj::string_view key = (reference.begin() + p)->key();
-        for (std::size_t f = 1; f < contents.size(); ++f) {
-            const bj::object &other = contents[f];
-            if (p >= other.size() || (other.begin() + p)->key() != key)
-                return false;
+    for (std::size_t f = 1; f < contents.size(); ++f) {
+        const bj::object &other = contents[f];
+        for (std::size_t p = 0; p < reference.size(); ++p) {
+            const bj::string_view key = (reference.begin() + p)->key();
+            if (p >= other.size())
+                return GroupDifference{f, p, json::toQString(key), std::nullopt};
+            if ((other.begin() + p)->key() != key)
+                return GroupDifference{f, p, json::toQString(key), json::toQString((other.begin() + p)->key())};
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+bool groupsMatch(const std::vector<bj::object> &contents)
+{
+    return !firstGroupDifference(contents);
+}
+
+QString mismatchText(const LoadedSet &set)
+{
+    const std::optional<GroupDifference> difference = firstGroupDifference(set.contents);
+    if (!difference)
+        return mismatchMessage;
+    const auto quoted = [](const QString &key) { return QStringLiteral("\"%1\"").arg(json::excerpt(key)); };
+    const QString reference = set.fileNames.value(0);
+    const QString name = set.fileNames.value(qsizetype(difference->file));
+    const std::size_t groups = set.contents[difference->file].size();
+    const QString held = difference->key
+        ? quoted(*difference->key)
+        : QStringLiteral("none (it holds %1 group%2)").arg(groups).arg(groups == 1 ? "" : "s");
+    const QString line = QStringLiteral("%1 differs from %2 at group %3: %2 has %4, %1 has %5")
+                             .arg(name, reference, QString::number(difference->position + 1), quoted(difference->referenceKey), held);
+    return mismatchMessage + QLatin1Char('\n') + json::escapedForMessage(line);
 }
 
 LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
@@ -272,13 +321,20 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
 
     // Every group value of every file, before any group key is compared.
     for (qsizetype i = 0; i < paths.size(); ++i) {
+        const std::vector<json::Place> &places = read[std::size_t(i)]->groupPlaces;
+        std::size_t g = 0;
         for (const bj::key_value_pair &group : result.set.contents[std::size_t(i)]) {
+            const std::size_t at = g++;
             if (groupValuePasses(group.value()))
                 continue;
+            // Placed where the value starts, as a fault in the text is.
+            const json::Place place = at < places.size() ? places[at] : json::Place{};
+            const json::ReadError error{
+                QStringLiteral("the group \"%1\" holds %2; a group must be an object, an empty string or an empty array")
+                    .arg(json::excerpt(json::toQString(group.key())), kindOf(group.value())),
+                place.line, place.column};
             result.outcome = LoadOutcome::Failed;
-            result.error = {paths[i],
-                            QStringLiteral("the group \"%1\" holds %2; a group must be an object, an empty string or an empty array")
-                                .arg(json::excerpt(json::toQString(group.key())), kindOf(group.value()))};
+            result.error = {paths[i], error.text()};
             result.set = {};
             return result;
         }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace tallywick {
 
@@ -35,7 +36,8 @@ struct LoadError
 {
     QString path;
     QString reason;
-    /// "Cannot load PATH: REASON", the line the user is shown.
+    /// "Cannot load PATH: REASON", the line the user is shown, with its
+    /// control characters escaped.
     QString text() const;
 };
 
@@ -85,5 +87,23 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control = null
 /// True when every content holds the group keys of content 0 at the same
 /// positions (what follows them is not compared).
 bool groupsMatch(const std::vector<boost::json::object> &contents);
+
+/// Where a set first differs from its reference file (content 0): the first
+/// file in pick order that differs, at its first differing position.
+struct GroupDifference
+{
+    std::size_t file = 0;
+    std::size_t position = 0; ///< 0-based
+    QString referenceKey;
+    std::optional<QString> key; ///< the file's group there; none past its end
+};
+std::optional<GroupDifference> firstGroupDifference(const std::vector<boost::json::object> &contents);
+
+/// What the user is told about a set whose groups do not match: the line
+/// mismatchMessage, then a line that names the first file that differs,
+/// the group position, and the groups of the reference file and of that
+/// file there, for example
+/// `nb.json differs from en.json at group 12: en.json has "KNOWLEDGE", nb.json has none (it holds 11 groups)`.
+QString mismatchText(const LoadedSet &set);
 
 } // namespace tallywick

@@ -6,6 +6,7 @@
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -70,6 +71,7 @@ public:
     }
     bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
     {
+        derived().stringEnded(s);
         if (m_keyPart.empty())
             return derived().key(s, true, ec);
         m_keyPart.append(s.data(), s.size());
@@ -85,6 +87,7 @@ public:
     }
     bool on_string(bj::string_view s, std::size_t, bj::error_code &)
     {
+        derived().stringEnded(s);
         if (m_stringPart.empty()) {
             derived().add(s);
         } else {
@@ -179,17 +182,115 @@ private:
     QString m_failure;
 };
 
+// The line and column of a byte offset, counted as the text goes by: the
+// text is never held whole, so a place is counted while its bytes are at
+// hand. Columns count characters: continuation bytes belong to the
+// character before them.
+class PlaceCounter
+{
+public:
+    std::size_t offset() const { return m_offset; }
+    Place place() const { return m_place; }
+
+    /// Counts `bytes`, which follow the offset counted so far.
+    void pass(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return; // its data may be null, which memrchr must not see
+        const void *newline = memrchr(bytes.data(), '\n', bytes.size());
+        if (!newline) {
+            m_place.column += characters(bytes);
+        } else {
+            const std::size_t last = std::size_t(static_cast<const char *>(newline) - bytes.data());
+            m_place.line += qsizetype(std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(last) + 1, '\n'));
+            m_place.column = 1 + characters(bytes.substr(last + 1));
+        }
+        m_offset += bytes.size();
+    }
+
+private:
+    static qsizetype characters(std::string_view bytes)
+    {
+        return qsizetype(std::count_if(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
+
+    std::size_t m_offset = 0;
+    Place m_place{1, 1};
+};
+
+// Where the n-th string of the text ends. The parser hands over a string
+// that holds no escape as a view into its input, which tells where it
+// ends; one with an escape comes unescaped from a buffer of the parser's
+// own. The counter is anchored at each string of the first kind and counts
+// closing quotes from there when the place of one of the second kind is
+// asked for.
+class QuoteCounter
+{
+public:
+    static constexpr std::size_t none = std::size_t(-1);
+
+    /// String `n` ends with the quote at `quote`.
+    void anchor(std::uint64_t n, std::size_t quote)
+    {
+        if (quote + 1 < m_at)
+            return;
+        m_closed = n;
+        m_at = quote + 1;
+        m_inString = false;
+        m_escaped = false;
+    }
+
+    /// Counts on through `buffer` (which starts at `base`) up to `limit`,
+    /// or until string `n` has ended. Returns the offset of its closing
+    /// quote, or `none` when it does not end before `limit`.
+    std::size_t scan(std::string_view buffer, std::size_t base, std::size_t limit, std::uint64_t n)
+    {
+        for (std::size_t at = std::max(m_at, base); at < limit; ++at) {
+            const char c = buffer[at - base];
+            if (!m_inString) {
+                m_inString = c == '"';
+            } else if (m_escaped) {
+                m_escaped = false;
+            } else if (c == '\\') {
+                m_escaped = true;
+            } else if (c == '"') {
+                m_inString = false;
+                if (++m_closed == n) {
+                    m_at = at + 1;
+                    return at;
+                }
+            }
+        }
+        m_at = std::max(m_at, limit);
+        return none;
+    }
+
+private:
+    std::uint64_t m_closed = 0; // strings ended before m_at
+    std::size_t m_at = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+};
+
 // The builder of every read. The values of an open container wait in one
 // scratch list; when the container ends it is made at its exact size and
 // the values move into it. (Growing each object as its keys come would
 // leave every smaller table behind in the tree's storage, which frees
 // nothing: about as much memory again as the texts.) Their keys wait in one
-// scratch text, so that the input need not outlive its piece. A repeated key
-// shows only when its object ends; see readObject.
-class FastBuilder : public BuilderBase<FastBuilder>
+// scratch text, so that the input need not outlive its piece.
+//
+// A repeated key stops the read at that key, so that the first fault in
+// text order is the one reported: the keys of each open object are looked
+// up as they come, in the object's few keys or, past those, in a scratch
+// hash table of the object's depth.
+//
+// It also notes where the value of each top-level key starts (for the
+// message about a group that holds something other than texts), from the
+// end of the key and the bytes that follow it.
+class TreeBuilder : public BuilderBase<TreeBuilder>
 {
 public:
-    explicit FastBuilder(bj::storage_ptr sp)
+    explicit TreeBuilder(bj::storage_ptr sp)
         : BuilderBase(std::move(sp))
     {
         m_frames.reserve(64);
@@ -212,7 +313,7 @@ public:
         for (std::size_t i = frame.first; i < m_entries.size(); ++i) {
             const bj::string_view key = keyText(m_entries[i].key);
             if (!object.emplace(key, std::move(m_entries[i].value)).second)
-                return fail(ec, duplicate(key));
+                return fail(ec, duplicate(key)); // found as the key came; kept as a guard
         }
         m_entries.erase(m_entries.begin() + std::ptrdiff_t(frame.first), m_entries.end());
         m_keys.resize(frame.keysFrom);
@@ -241,10 +342,29 @@ public:
         return true;
     }
 
-    bool key(bj::string_view s, bool, bj::error_code &)
+    /// A key or text has ended; `last` is the last piece the parser gave.
+    void stringEnded(bj::string_view last)
     {
+        ++m_strings;
+        m_lastQuote = QuoteCounter::none;
+        const auto end = reinterpret_cast<std::uintptr_t>(last.data() + last.size());
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_buffer.data());
+        if (end >= begin && end < begin + m_buffer.size()) {
+            m_lastQuote = m_base + (end - begin);
+            m_quotes.anchor(m_strings, m_lastQuote);
+        }
+    }
+
+    bool key(bj::string_view s, bool, bj::error_code &ec)
+    {
+        const std::size_t depth = m_frames.size() - 1;
+        const std::size_t count = m_entries.size() - m_frames.back().first;
+        if (repeated(depth, s, count))
+            return fail(ec, duplicate(s));
         m_key = {m_keys.size(), s.size()};
         m_keys.append(s.data(), s.size());
+        if (depth == 0)
+            noteMember();
         return true;
     }
 
@@ -260,6 +380,35 @@ public:
     {
         add(bj::value(std::forward<T>(x), m_sp));
     }
+
+    /// The parser is about to read `buffer`, which starts at `base` in the text.
+    void startBuffer(std::string_view buffer, std::size_t base)
+    {
+        m_buffer = buffer;
+        m_base = base;
+        m_bufferStart = m_places;
+        if (m_memberPending)
+            placeMember(base);
+    }
+    /// The parser has read all of the buffer.
+    void endBuffer()
+    {
+        const std::size_t end = m_base + m_buffer.size();
+        placesTo(end);
+        m_quotes.scan(m_buffer, m_base, end, 0);
+        m_buffer = {};
+        m_base = end;
+        m_bufferStart = m_places;
+    }
+    /// The place of `offset`, in the buffer being read or at its end.
+    Place placeOf(std::size_t offset) const
+    {
+        PlaceCounter from = offset >= m_places.offset() ? m_places : m_bufferStart;
+        from.pass(m_buffer.substr(from.offset() - m_base, offset - from.offset()));
+        return from.place();
+    }
+
+    std::vector<Place> takeMemberPlaces() { return std::move(m_memberPlaces); }
 
 private:
     // A key as a place in m_keys, which moves as it grows.
@@ -279,91 +428,105 @@ private:
         std::size_t keysFrom; // where the keys of its entries start in m_keys
         Key key;              // its key in the object around it
     };
+    // The keys of an object past its first few, by their hash: each cell
+    // holds 1 + the key's number in the object, 0 when free.
+    struct KeyTable
+    {
+        std::vector<std::uint32_t> cells;
+        std::size_t mask = 0;
+    };
+    static constexpr std::size_t fewKeys = 8;
 
     bj::string_view keyText(Key key) const { return {m_keys.data() + key.at, key.size}; }
+
+    // True when `s` is among the `count` keys that the object at `depth`
+    // already holds; notes it there otherwise.
+    bool repeated(std::size_t depth, bj::string_view s, std::size_t count)
+    {
+        const std::size_t first = m_frames[depth].first;
+        if (count < fewKeys) {
+            for (std::size_t i = first; i < first + count; ++i) {
+                if (keyText(m_entries[i].key) == s)
+                    return true;
+            }
+            return false;
+        }
+        if (m_tables.size() <= depth)
+            m_tables.resize(depth + 1);
+        KeyTable &table = m_tables[depth];
+        if (count == fewKeys || (count + 1) * 2 > table.cells.size()) {
+            // A new object at this depth, or one that has outgrown its table.
+            std::size_t size = 32;
+            while (size < (count + 1) * 2)
+                size *= 2;
+            table.cells.assign(size, 0);
+            table.mask = size - 1;
+            for (std::size_t n = 0; n < count; ++n)
+                insert(table, keyText(m_entries[first + n].key), n, first);
+        }
+        return !insert(table, s, count, first);
+    }
+
+    // Puts key number `n` in the table; false when an equal key is there.
+    bool insert(KeyTable &table, bj::string_view s, std::size_t n, std::size_t first)
+    {
+        std::size_t slot = std::hash<std::string_view>{}(std::string_view(s.data(), s.size())) & table.mask;
+        while (const std::uint32_t held = table.cells[slot]) {
+            if (keyText(m_entries[first + held - 1].key) == s)
+                return false;
+            slot = (slot + 1) & table.mask;
+        }
+        table.cells[slot] = std::uint32_t(n + 1);
+        return true;
+    }
+
+    // A top-level key has ended: its value starts after the blanks and the
+    // colon that follow it, in this buffer or the next one.
+    void noteMember()
+    {
+        std::size_t quote = m_lastQuote;
+        if (quote == QuoteCounter::none)
+            quote = m_quotes.scan(m_buffer, m_base, m_base + m_buffer.size(), m_strings);
+        if (quote == QuoteCounter::none) {
+            m_memberPlaces.push_back({}); // not found: no place rather than a wrong one
+            return;
+        }
+        placesTo(quote);
+        placeMember(quote + 1);
+    }
+    void placeMember(std::size_t from)
+    {
+        const std::size_t end = m_base + m_buffer.size();
+        std::size_t at = from;
+        while (at < end && isBlankOrColon(m_buffer[at - m_base]))
+            ++at;
+        m_memberPending = at == end;
+        if (!m_memberPending)
+            m_memberPlaces.push_back(placeOf(at));
+    }
+    static bool isBlankOrColon(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':'; }
+    void placesTo(std::size_t offset)
+    {
+        if (offset > m_places.offset())
+            m_places.pass(m_buffer.substr(m_places.offset() - m_base, offset - m_places.offset()));
+    }
 
     std::vector<Entry> m_entries;
     std::vector<Frame> m_frames;
     Key m_key;
     std::string m_keys;
-};
+    std::vector<KeyTable> m_tables; // by depth
 
-// Builds the tree in place, each key into its object as it is read, so that
-// a repeated key stops the read at that key. Slower and hungrier than the
-// fast builder; used only to find where a read that failed went wrong.
-class CheckingBuilder : public BuilderBase<CheckingBuilder>
-{
-public:
-    explicit CheckingBuilder(bj::storage_ptr sp)
-        : BuilderBase(std::move(sp))
-    {
-        m_stack.reserve(64);
-    }
-
-    bool on_object_begin(bj::error_code &)
-    {
-        bj::value &v = place();
-        v.emplace_object();
-        m_stack.push_back({&v, nullptr});
-        return true;
-    }
-    bool on_object_end(std::size_t, bj::error_code &)
-    {
-        m_stack.pop_back();
-        return true;
-    }
-    bool on_array_begin(bj::error_code &)
-    {
-        bj::value &v = place();
-        v.emplace_array();
-        m_stack.push_back({&v, nullptr});
-        return true;
-    }
-    bool on_array_end(std::size_t, bj::error_code &)
-    {
-        m_stack.pop_back();
-        return true;
-    }
-
-    bool key(bj::string_view s, bool, bj::error_code &ec)
-    {
-        Frame &top = m_stack.back();
-        auto [it, inserted] = top.container->get_object().emplace(s, nullptr);
-        if (!inserted)
-            return fail(ec, duplicate(s));
-        top.slot = &it->value();
-        return true;
-    }
-
-    template<class T>
-    void add(T &&x)
-    {
-        place() = std::forward<T>(x);
-    }
-
-private:
-    struct Frame
-    {
-        bj::value *container; // an object or an array under construction
-        bj::value *slot;      // in an object: the value of the last key
-    };
-
-    // The value that the next event fills: the root, the slot of the key
-    // just read, or a new last element of an array.
-    bj::value &place()
-    {
-        if (m_stack.empty())
-            return m_root;
-        Frame &top = m_stack.back();
-        if (top.slot) {
-            bj::value *slot = top.slot;
-            top.slot = nullptr;
-            return *slot;
-        }
-        return top.container->get_array().emplace_back(nullptr);
-    }
-
-    std::vector<Frame> m_stack;
+    // Where the parser reads: its buffer, and the offset of the buffer in the text.
+    std::string_view m_buffer;
+    std::size_t m_base = 0;
+    PlaceCounter m_places;      // counted up to a point of the buffer
+    PlaceCounter m_bufferStart; // at the start of the buffer
+    QuoteCounter m_quotes;
+    std::uint64_t m_strings = 0;                    // keys and texts ended so far
+    std::size_t m_lastQuote = QuoteCounter::none;   // where the last one ended, when known
+    bool m_memberPending = false;                   // a top-level value starts in a later buffer
+    std::vector<Place> m_memberPlaces;
 };
 
 // The tree's storage takes its blocks straight from the system and gives
@@ -453,16 +616,6 @@ QString reasonFor(const bj::error_code &ec, std::string_view text, std::size_t o
         return QStringLiteral("not valid JSON");
     return QStringLiteral("not valid JSON (%1)").arg(QString::fromStdString(ec.message()));
 }
-
-ReadError errorAt(std::string_view text, std::size_t offset, QString reason)
-{
-    const auto [line, column] = placeOf(text, offset);
-    return ReadError{std::move(reason), line, column};
-}
-
-} // namespace
-
-namespace {
 
 // A UTF-8 checker as a table-driven automaton: each byte's entry holds, for
 // every state, the next state's shift (states are multiples of 6), so one
@@ -644,204 +797,222 @@ std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offs
 
 namespace {
 
-// Feeds `bytes` to `parser` in chunks. Returns the error, with its place,
-// or nothing when the text was one JSON value.
-template<class Builder>
-std::optional<ReadError> run(bj::basic_parser<Builder> &parser, std::string_view bytes, const ReadControl &control)
+// The length of the UTF-8 sequence that `lead` starts; 1 where it starts
+// none (the check then refuses it).
+std::size_t sequenceLength(char lead)
 {
-    // Chunks keep the progress moving and let a cancelled read stop early.
-    const std::size_t chunk = std::max<std::size_t>(1, control.chunk);
-    std::size_t offset = 0;
-    bj::error_code ec;
-    do {
-        if (control.cancelled && control.cancelled->load(std::memory_order_relaxed))
-            return ReadError{cancelledReason};
-        const std::size_t len = std::min(chunk, bytes.size() - offset);
-        const bool more = offset + len < bytes.size();
-        const std::size_t used = parser.write_some(more, bytes.data() + offset, len, ec);
-        if (ec) {
-            const std::size_t at = offset + used;
-            // The parser checks UTF-8 only as far as it gets; an invalid
-            // sequence at or before the stop is what made it stop. (Four
-            // bytes past the stop complete any sequence that starts there.)
-            const std::size_t bad = firstInvalidUtf8(bytes.substr(0, std::min(bytes.size(), at + 4)));
-            if (bad != std::string_view::npos && bad <= at)
-                return errorAt(bytes, bad, QStringLiteral("not valid UTF-8"));
-            const QString &failure = parser.handler().failure();
-            if (!failure.isEmpty())
-                return errorAt(bytes, at, failure);
-            if (ec == bj::error::incomplete) {
-                // Nothing more came: the place is the end of the text.
-                if (onlyWhitespace(bytes))
-                    return ReadError{QStringLiteral("the file holds no JSON text")};
-                return errorAt(bytes, bytes.size(), QStringLiteral("not valid JSON: the text ends too early"));
-            }
-            return errorAt(bytes, at, reasonFor(ec, bytes.substr(0, at), at));
-        }
-        if (used < len) {
-            // The value ended before the text did.
-            const std::size_t at = offset + used;
-            const std::size_t bad = firstInvalidUtf8(bytes.substr(at));
-            if (bad != std::string_view::npos)
-                return errorAt(bytes, at + bad, QStringLiteral("not valid UTF-8"));
-            return errorAt(bytes, at, QStringLiteral("not valid JSON: more text after the end of the top-level value"));
-        }
-        offset += len;
-        if (control.parsed)
-            control.parsed(len);
-    } while (offset < bytes.size());
-    return std::nullopt;
+    const auto c = static_cast<unsigned char>(lead);
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 1;
 }
+
+// One read, a piece at a time, in one pass: each piece is checked as UTF-8
+// and handed to the parser, and a fault is placed while its bytes are at
+// hand. The parser sees only bytes that passed the check (a character cut
+// between two pieces waits until it is whole), so the first fault in text
+// order is the one reported, whichever kind it is, and the text is never
+// read a second time.
+class PieceReader
+{
+public:
+    explicit PieceReader(const ReadControl &control)
+        : m_control(control)
+        , m_parser(parseOptions(), treeStorage())
+    {
+    }
+
+    /// False once the read has failed; the error is then set.
+    bool add(std::string_view piece)
+    {
+        if (!m_started) {
+            // The first bytes tell whether a byte-order mark leads, which
+            // carries nothing for UTF-8 and is dropped.
+            m_head.append(piece);
+            if (m_head.size() < 3 && !piece.empty())
+                return true;
+            m_started = true;
+            std::string head = std::move(m_head);
+            std::string_view text = head;
+            if (text.substr(0, 3) == "\xEF\xBB\xBF")
+                text.remove_prefix(3);
+            return addText(text);
+        }
+        return addText(piece);
+    }
+
+    ReadResult finish()
+    {
+        if (!m_error && !m_started) {
+            m_started = true;
+            std::string head = std::move(m_head);
+            addText(head);
+        }
+        if (m_error)
+            return {{}, std::move(m_error), {}};
+        if (!m_cut.empty())
+            return failed(notUtf8, m_fed);
+        static const char nothing = 0;
+        bj::error_code ec;
+        m_parser.write_some(false, &nothing, 0, ec);
+        if (ec) {
+            if (!m_sawText)
+                return {{}, ReadError{QStringLiteral("the file holds no JSON text")}, {}};
+            const QString &failure = m_parser.handler().failure();
+            return failed(failure.isEmpty() ? QStringLiteral("not valid JSON: the text ends too early") : failure, m_fed);
+        }
+        bj::value &root = m_parser.handler().root();
+        if (!root.is_object())
+            return {{}, ReadError{QStringLiteral("the top level is not an object")}, {}};
+        return {std::move(root.get_object()), std::nullopt, m_parser.handler().takeMemberPlaces()};
+    }
+
+private:
+    static inline const QString notUtf8 = QStringLiteral("not valid UTF-8");
+
+    static bj::parse_options parseOptions()
+    {
+        bj::parse_options options;
+        options.max_depth = maxDepth;
+        options.allow_invalid_utf8 = true; // checked piece by piece below
+        return options;
+    }
+
+    bool addText(std::string_view text)
+    {
+        if (m_control.cancelled && m_control.cancelled->load(std::memory_order_relaxed)) {
+            m_error = ReadError{cancelledReason};
+            return false;
+        }
+        if (!m_cut.empty()) {
+            // Complete the character cut at the end of the last piece.
+            const std::size_t need = sequenceLength(m_cut.front()) - m_cut.size();
+            const std::size_t take = std::min(need, text.size());
+            m_cut.append(text.substr(0, take));
+            text.remove_prefix(take);
+            if (take < need)
+                return true;
+            if (firstInvalidUtf8(m_cut) != std::string_view::npos)
+                return fail(notUtf8, m_fed);
+            const std::string whole = std::move(m_cut);
+            m_cut.clear();
+            if (!parse(whole))
+                return false;
+        }
+        // A character cut short at the end waits for the next piece.
+        std::size_t whole = text.size();
+        for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+            const auto c = static_cast<unsigned char>(text[text.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue;
+            if (sequenceLength(char(c)) > back)
+                whole = text.size() - back;
+            break;
+        }
+        const std::string_view checked = text.substr(0, whole);
+        if (!isValidUtf8(checked)) {
+            // What comes before the bad byte may hold an earlier fault.
+            const std::size_t bad = firstInvalidUtf8(checked);
+            if (!parse(checked.substr(0, bad)))
+                return false;
+            return fail(notUtf8, m_fed);
+        }
+        if (!parse(checked))
+            return false;
+        m_cut.assign(text.substr(whole));
+        return true;
+    }
+
+    bool parse(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return true;
+        TreeBuilder &builder = m_parser.handler();
+        builder.startBuffer(bytes, m_fed);
+        bj::error_code ec;
+        const std::size_t used = m_parser.write_some(true, bytes.data(), bytes.size(), ec);
+        if (ec) {
+            const QString &failure = builder.failure();
+            if (!failure.isEmpty())
+                return fail(failure, m_fed + used);
+            const std::string_view before = recentBefore(bytes, used);
+            return fail(reasonFor(ec, before, before.size()), m_fed + used);
+        }
+        if (used < bytes.size())
+            return fail(QStringLiteral("not valid JSON: more text after the end of the top-level value"), m_fed + used);
+        builder.endBuffer();
+        if (!m_sawText)
+            m_sawText = !onlyWhitespace(bytes);
+        m_recent = std::string(recentBefore(bytes, bytes.size()));
+        m_fed += bytes.size();
+        if (m_control.parsed)
+            m_control.parsed(bytes.size());
+        return true;
+    }
+
+    // The six bytes before `at` in `bytes`, with those of earlier pieces
+    // where `at` is near the start.
+    std::string_view recentBefore(std::string_view bytes, std::size_t at)
+    {
+        if (at >= 6)
+            return bytes.substr(at - 6, 6);
+        m_window = m_recent + std::string(bytes.substr(0, at));
+        return std::string_view(m_window).substr(m_window.size() - std::min<std::size_t>(6, m_window.size()));
+    }
+
+    bool fail(QString reason, std::size_t offset)
+    {
+        const Place place = m_parser.handler().placeOf(offset);
+        m_error = ReadError{std::move(reason), place.line, place.column};
+        return false;
+    }
+    ReadResult failed(QString reason, std::size_t offset)
+    {
+        fail(std::move(reason), offset);
+        return {{}, std::move(m_error), {}};
+    }
+
+    const ReadControl &m_control;
+    bj::basic_parser<TreeBuilder> m_parser;
+    std::optional<ReadError> m_error;
+    std::string m_head;    // the first bytes, until they tell whether a byte-order mark leads
+    bool m_started = false;
+    std::string m_cut;     // a character cut at the end of the last piece
+    std::size_t m_fed = 0; // bytes of the text handed to the parser
+    bool m_sawText = false;
+    std::string m_recent;  // the last bytes handed to the parser
+    std::string m_window;
+};
 
 } // namespace
 
 ReadResult readObject(std::string_view bytes, const ReadControl &control)
 {
-    // A byte-order mark carries nothing for UTF-8; many Windows editors still
-    // write one, so it is dropped rather than refused.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-
-    bj::parse_options options;
-    options.max_depth = maxDepth;
-
-    // The parser's own UTF-8 check, byte by byte inside every text, costs
-    // more than the rest of the parse; the fast path checks the whole input
-    // at once beforehand instead. Any fault sends the read to the checking
-    // path below, which finds the first one in text order.
-    if (isValidUtf8(bytes)) {
-        bj::parse_options fastOptions = options;
-        fastOptions.allow_invalid_utf8 = true;
-        bj::basic_parser<FastBuilder> parser(fastOptions, treeStorage());
-        std::optional<ReadError> error = run(parser, bytes, control);
-        if (!error) {
-            bj::value &root = parser.handler().root();
-            if (!root.is_object())
-                return {{}, ReadError{QStringLiteral("the top level is not an object")}};
-            return {std::move(root.get_object()), std::nullopt};
-        }
-        if (control.cancelled && control.cancelled->load())
-            return {{}, std::move(error)};
+    // Chunks keep the progress moving and let a stopped read end early.
+    const std::size_t chunk = std::max<std::size_t>(1, control.chunk);
+    PieceReader reader(control);
+    while (!bytes.empty()) {
+        const std::string_view piece = bytes.substr(0, chunk);
+        bytes.remove_prefix(piece.size());
+        if (!reader.add(piece))
+            break;
     }
-    // The fast builder sees a repeated key only when its object ends, after
-    // whatever follows the key in that object, a syntax error included. The
-    // checking builder stops at the first fault in text order, so a failed
-    // read is read again with it (and the parser's UTF-8 check), for the
-    // error the user is shown.
-    bj::basic_parser<CheckingBuilder> parser(options, treeStorage());
-    ReadControl quiet;
-    quiet.cancelled = control.cancelled;
-    quiet.chunk = control.chunk;
-    std::optional<ReadError> error = run(parser, bytes, quiet);
-    // Both builders refuse the same texts; the fallback is never taken.
-    return {{}, error ? std::move(error) : ReadError{QStringLiteral("not valid JSON")}};
+    return reader.finish();
 }
 
-namespace {
-
-// The UTF-8 check of a text that comes in pieces: a character cut between
-// two pieces is checked once it is whole.
-class PieceUtf8Check
+ReadResult readObjectInPieces(const PieceSource &next, const ReadControl &control)
 {
-public:
-    /// False when `piece` holds a byte that is not well-formed UTF-8 where
-    /// it stands.
-    bool add(std::string_view piece)
-    {
-        if (!m_tail.empty()) {
-            const std::size_t need = sequenceLength(m_tail.front()) - m_tail.size();
-            const std::size_t take = std::min(need, piece.size());
-            m_tail.append(piece.substr(0, take));
-            piece.remove_prefix(take);
-            if (take < need)
-                return true; // still cut short
-            if (firstInvalidUtf8(m_tail) != std::string_view::npos)
-                return false;
-            m_tail.clear();
-        }
-        // A character cut short at the end waits for the next piece.
-        std::size_t whole = piece.size();
-        for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
-            const auto c = static_cast<unsigned char>(piece[piece.size() - back]);
-            if ((c & 0xC0) == 0x80)
-                continue;
-            if (sequenceLength(char(c)) > back)
-                whole = piece.size() - back;
-            break;
-        }
-        if (!isValidUtf8(piece.substr(0, whole)))
-            return false;
-        m_tail.assign(piece.substr(whole));
-        return true;
-    }
-    /// False when the text ended inside a character.
-    bool finish() const { return m_tail.empty(); }
-
-private:
-    // The length of the sequence that `lead` starts; 1 where it starts none
-    // (the check then refuses it).
-    static std::size_t sequenceLength(char lead)
-    {
-        const auto c = static_cast<unsigned char>(lead);
-        if (c >= 0xC2 && c <= 0xDF)
-            return 2;
-        if (c >= 0xE0 && c <= 0xEF)
-            return 3;
-        if (c >= 0xF0 && c <= 0xF4)
-            return 4;
-        return 1;
-    }
-
-    std::string m_tail;
-};
-
-} // namespace
-
-std::optional<ReadResult> readObjectInPieces(const PieceSource &next, const ReadControl &control)
-{
-    bj::parse_options options;
-    options.max_depth = maxDepth;
-    options.allow_invalid_utf8 = true; // checked piece by piece below
-    bj::basic_parser<FastBuilder> parser(options, treeStorage());
-    PieceUtf8Check utf8;
-    bj::error_code ec;
-
-    std::string head; // the first bytes, until they tell whether a byte-order mark leads
-    bool started = false;
+    PieceReader reader(control);
     for (;;) {
-        if (control.cancelled && control.cancelled->load(std::memory_order_relaxed))
-            return ReadResult{{}, ReadError{cancelledReason}};
         const std::string_view piece = next();
-        std::string_view text = piece;
-        if (!started) {
-            head.append(piece);
-            if (head.size() < 3 && !piece.empty())
-                continue;
-            started = true;
-            text = head;
-            if (text.substr(0, 3) == "\xEF\xBB\xBF")
-                text.remove_prefix(3);
-        }
-        if (!text.empty()) {
-            if (!utf8.add(text))
-                return std::nullopt;
-            const std::size_t used = parser.write_some(true, text.data(), text.size(), ec);
-            if (ec || used < text.size())
-                return std::nullopt;
-            if (control.parsed)
-                control.parsed(text.size());
-        }
-        if (piece.empty())
+        if (piece.empty() || !reader.add(piece))
             break;
     }
-    static const char nothing = 0;
-    parser.write_some(false, &nothing, 0, ec);
-    if (ec || !utf8.finish())
-        return std::nullopt;
-    bj::value &root = parser.handler().root();
-    if (!root.is_object())
-        return ReadResult{{}, ReadError{QStringLiteral("the top level is not an object")}};
-    return ReadResult{std::move(root.get_object()), std::nullopt};
+    return reader.finish();
 }
 
 } // namespace tallywick::json

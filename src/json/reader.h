@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tallywick::json {
 
@@ -29,11 +30,21 @@ struct ReadError
     QString text() const;
 };
 
+/// A 1-based line and column (in characters) of a text; 0 where unknown.
+struct Place
+{
+    qsizetype line = 0;
+    qsizetype column = 0;
+};
+
 /// A parsed top-level object, or why there is none.
 struct ReadResult
 {
     boost::json::object object;
     std::optional<ReadError> error;
+    /// Where the value of each key of the object starts, in key order (one
+    /// entry per key of `object` when it was read).
+    std::vector<Place> memberPlaces;
 };
 
 /// Lets a caller follow and stop a long read from another thread.
@@ -51,6 +62,9 @@ struct ReadControl
 /// Reads one JSON text (RFC 8259, UTF-8) whose top level must be an object.
 /// Objects keep their keys in text order; the tree gets a storage of its own
 /// that lives as long as the returned object.
+///
+/// The text is read once, in chunks: an error names the first fault in text
+/// order and its place, found as the read goes, with no second pass.
 ///
 /// Besides what is not JSON, the reader refuses with an error, rather than
 /// change anything silently:
@@ -72,11 +86,9 @@ using PieceSource = std::function<std::string_view()>;
 
 /// readObject for a text that comes a piece at a time (a file read in
 /// blocks) and is never held whole: memory holds the tree and one piece.
-/// Gives the same tree as readObject, and the same error for a top level
-/// that is not an object or a stopped read. For any other fault it gives
-/// nothing: the text is then to be read whole by readObject, which finds the
-/// first fault in text order and its place.
-std::optional<ReadResult> readObjectInPieces(const PieceSource &next, const ReadControl &control = {});
+/// Gives the same tree, and the same fault, as readObject;
+/// a failing text costs no more than one that loads.
+ReadResult readObjectInPieces(const PieceSource &next, const ReadControl &control = {});
 
 /// Offset of the first byte in `bytes` that is not part of a well-formed
 /// UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF

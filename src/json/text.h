@@ -5,6 +5,8 @@
 
 #include <boost/json/string_view.hpp>
 
+#include <algorithm>
+
 namespace tallywick::json {
 
 /// Keys and texts are held as UTF-8 in the JSON tree and as UTF-16 on screen.
@@ -35,6 +37,25 @@ inline QString excerpt(const QString &s, qsizetype max = 60)
     if (s.at(cut - 1).isHighSurrogate())
         --cut;
     return s.left(cut) + QStringLiteral("…");
+}
+
+/// `s` as a message shows it: every control character (U+0000 to U+001F,
+/// U+007F and U+0080 to U+009F) as its JSON escape "\u00XX", so that a key
+/// or a file name cannot recolour or retitle a terminal, or cut a line.
+inline QString escapedForMessage(const QString &s)
+{
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); };
+    if (std::none_of(s.begin(), s.end(), isControl))
+        return s;
+    QString out;
+    out.reserve(s.size() + 16);
+    for (QChar c : s) {
+        if (isControl(c))
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace tallywick::json

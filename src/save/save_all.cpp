@@ -1,5 +1,6 @@
 #include "save/save_all.h"
 
+#include "json/text.h"
 #include "json/writer.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ QString savePathFor(const QString &openedPath)
 
 QString SaveError::text() const
 {
-    return QStringLiteral("Cannot save %1: %2").arg(path, reason);
+    return QStringLiteral("Cannot save %1: %2").arg(json::escapedForMessage(path), json::escapedForMessage(reason));
 }
 
 namespace {

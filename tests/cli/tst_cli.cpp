@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tallywick;
 using namespace tallywick::test;
 
@@ -55,11 +57,13 @@ private slots:
         const QString both = lines({checkingMarker, checkedMarker});
         QTest::newRow("matching set") << QByteArrayList{R"({"a": {}})", R"({"a": {"k": "v"}, "b": {}})"} << 0 << both << QString();
         QTest::newRow("mismatch") << QByteArrayList{R"({"a": {}})", R"({"b": {}})"} << 1
-                                  << lines({checkingMarker, mismatchMessage, checkedMarker}) << QString();
+                                  << lines({checkingMarker, mismatchMessage, "f1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has \"b\"",
+                                            checkedMarker})
+                                  << QString();
         QTest::newRow("invalid JSON") << QByteArrayList{R"({"a": {}})", "{\"a\": }"} << 2 << QString()
                                       << "Cannot load %2: line 1, column 7: not valid JSON\n";
         QTest::newRow("bad group value") << QByteArrayList{R"({"a": 1})"} << 2 << QString()
-                                         << "Cannot load %1: the group \"a\" holds a number; a group must be an object, an empty string or an empty array\n";
+                                         << "Cannot load %1: line 1, column 7: the group \"a\" holds a number; a group must be an object, an empty string or an empty array\n";
     }
     void check()
     {
@@ -96,6 +100,42 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(errStart), qPrintable(run.err));
         QCOMPARE(run.out, QString());
+    }
+
+    // Keys and file names reach a terminal escaped: an escape sequence or a
+    // NUL in either is shown, never passed on.
+    void controlCharactersAreShownEscaped()
+    {
+        TempSet folder;
+        const QString a = folder.write(QStringLiteral("a.json"), "{\"x\\u001b[31m\": {}}");
+        const QString b = folder.write(QStringLiteral("b\x1b]0;t\x07.json"), "{\"y\\u0000\": {}}");
+        Run run = cli({QStringLiteral("check"), a, b});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, lines({checkingMarker, mismatchMessage,
+                                 "b\\u001b]0;t\\u0007.json differs from a.json at group 1: a.json has \"x\\u001b[31m\", "
+                                 "b\\u001b]0;t\\u0007.json has \"y\\u0000\"",
+                                 checkedMarker}));
+
+        const QString c = folder.write(QStringLiteral("c\x1b.json"), "{\"g\": {\"k\\u001b\": 1, \"k\\u001b\": 2}}");
+        run = cli({QStringLiteral("check"), c});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("Cannot load %1/c\\u001b.json: line 1, column 30: the key \"k\\u001b\" stands twice in one object\n")
+                              .arg(folder.path()));
+    }
+
+    // A named pipe with no writer, or a device, would block a read for
+    // ever: the check refuses it at once and names it.
+    void pipesAndDevicesAreRefused()
+    {
+        TempSet folder;
+        const QString good = folder.write(QStringLiteral("a.json"), R"({"g": {}})");
+        const QString pipe = folder.path() + QStringLiteral("/pipe.json");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+            const Run run = cli({QStringLiteral("check"), good, path});
+            QCOMPARE(run.exitCode, 2);
+            QCOMPARE(run.err, QStringLiteral("Cannot load %1: not a regular file\n").arg(path));
+        }
     }
 
     void relativePathsAreNamedInFull()

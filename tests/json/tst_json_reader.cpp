@@ -113,6 +113,55 @@ private slots:
         QVERIFY(result.object.empty());
     }
 
+    // A text read in pieces is read once: its faults, and the places of its
+    // top-level values, come out the same whatever the pieces, split
+    // characters, escapes and keys included.
+    void piecesGiveTheSameFaultsAndPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("repeated key after a syntax error would follow")
+            << QByteArray("{\"g\": {\"a\": \"1\", \"a\": \"2\" \"b\"}}") << "line 1, column 20: the key \"a\" stands twice in one object";
+        QTest::newRow("repeated key among many")
+            << [] {
+                   QByteArray text = "{\"g\": {";
+                   for (int k = 0; k < 40; ++k)
+                       text += "\n  \"k" + QByteArray::number(k) + "\": \"\xc3\xa9\",";
+                   return text + "\n  \"k\\u0031\\u0037\": \"x\"}}";
+               }()
+            << "line 42, column 17: the key \"k17\" stands twice in one object";
+        QTest::newRow("invalid UTF-8 before a syntax error")
+            << QByteArray("{\"g\": {\"\xc3\xa9\": \"\xe4\xb8\x28\"} x") << "line 1, column 14: not valid UTF-8";
+        QTest::newRow("syntax error before invalid UTF-8")
+            << QByteArray("{\"g\": {\"\xc3\xa9\" \"\xe4\xb8\x28\"}") << "line 1, column 12: not valid JSON";
+        QTest::newRow("text cut inside a character") << QByteArray("{\"g\": \"\xe4\xb8") << "line 1, column 8: not valid UTF-8";
+        QTest::newRow("places of top-level values")
+            << QByteArray("\xef\xbb\xbf{\"\xe8\xae\xbe\": {},\r\n \"\\\"q\" :\n\t\"\",  \"n\":[ ], \"z\" : null}") << "1:7 3:2 3:11 3:22";
+    }
+    void piecesGiveTheSameFaultsAndPlaces()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, outcome);
+        const auto outcomeOf = [](const json::ReadResult &result) {
+            if (result.error)
+                return result.error->text();
+            QStringList places;
+            for (const json::Place &place : result.memberPlaces)
+                places << QStringLiteral("%1:%2").arg(place.line).arg(place.column);
+            return places.join(u' ');
+        };
+        QCOMPARE(outcomeOf(read(text)), outcome);
+        for (std::size_t size : {1, 2, 3, 5, 8}) {
+            std::string_view rest(text.constData(), std::size_t(text.size()));
+            const json::ReadResult result = json::readObjectInPieces([&rest, size] {
+                const std::string_view piece = rest.substr(0, size);
+                rest.remove_prefix(piece.size());
+                return piece;
+            });
+            QCOMPARE(outcomeOf(result), outcome);
+        }
+    }
+
     void keysKeepTheirOrderAndExactText()
     {
         const json::ReadResult result = read(R"({"b": {}, "a": {}, "10": {}, "2": {}, "B": {}, "\u00e9": {}, "e\u0301": {}})");

@@ -2,9 +2,13 @@
 // a load can fail, and a load that runs while the screen stays live.
 #include "load_session.h"
 
+#include "json/text.h"
+
 #include <QDir>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace tallywick;
 using namespace tallywick::test;
@@ -32,7 +36,8 @@ QString outcomeText(const LoadResult &result)
 }
 
 // Writes file i as "f<i>.json"; "<missing>" names a file that is not
-// there, "<folder>" a folder.
+// there, "<folder>" a folder, "<fifo>" a named pipe with no writer, and
+// "<device>" stands for /dev/zero, which never ends.
 QStringList writeSet(TempSet &folder, const QByteArrayList &texts)
 {
     QStringList paths;
@@ -43,6 +48,12 @@ QStringList writeSet(TempSet &folder, const QByteArrayList &texts)
         } else if (texts[i] == "<folder>") {
             QDir(folder.path()).mkdir(name);
             paths << QDir(folder.path()).filePath(name);
+        } else if (texts[i] == "<fifo>") {
+            paths << QDir(folder.path()).filePath(name);
+            if (::mkfifo(QFile::encodeName(paths.last()).constData(), 0644) != 0)
+                qFatal("cannot make a named pipe");
+        } else if (texts[i] == "<device>") {
+            paths << QStringLiteral("/dev/zero");
         } else {
             paths << folder.write(name, texts[i]);
         }
@@ -104,15 +115,21 @@ private slots:
             << QByteArrayList{R"({"a": {"n": 1, "t": true, "z": null, "o": {"x": [1]}}})"} << "matched";
 
         const QString groupRule = QStringLiteral("; a group must be an object, an empty string or an empty array");
-        QTest::newRow("null group") << QByteArrayList{R"({"a": null})"} << "failed at f0.json: the group \"a\" holds null" + groupRule;
-        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": 0})"} << "failed at f0.json: the group \"b\" holds a number" + groupRule;
-        QTest::newRow("boolean group") << QByteArrayList{R"({"a": false})"} << "failed at f0.json: the group \"a\" holds a boolean" + groupRule;
-        QTest::newRow("text group") << QByteArrayList{R"({"a": "x"})"} << "failed at f0.json: the group \"a\" holds a non-empty string" + groupRule;
-        QTest::newRow("array group") << QByteArrayList{R"({"a": [{}]})"} << "failed at f0.json: the group \"a\" holds a non-empty array" + groupRule;
+        QTest::newRow("null group") << QByteArrayList{R"({"a": null})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds null" + groupRule;
+        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": 0})"} << "failed at f0.json: line 1, column 16: the group \"b\" holds a number" + groupRule;
+        QTest::newRow("boolean group") << QByteArrayList{R"({"a": false})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a boolean" + groupRule;
+        QTest::newRow("text group") << QByteArrayList{R"({"a": "x"})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a non-empty string" + groupRule;
+        QTest::newRow("array group") << QByteArrayList{R"({"a": [{}]})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a non-empty array" + groupRule;
         QTest::newRow("bad group value fails even when the groups differ")
-            << QByteArrayList{R"({"a": {}})", R"({"b": 1})"} << "failed at f1.json: the group \"b\" holds a number" + groupRule;
+            << QByteArrayList{R"({"a": {}})", R"({"b": 1})"} << "failed at f1.json: line 1, column 7: the group \"b\" holds a number" + groupRule;
         QTest::newRow("bad group values: the first file in pick order")
-            << QByteArrayList{R"({"a": {}})", R"({"a": 1})", R"({"a": null})"} << "failed at f1.json: the group \"a\" holds a number" + groupRule;
+            << QByteArrayList{R"({"a": {}})", R"({"a": 1})", R"({"a": null})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds a number" + groupRule;
+        // The place of a group value is counted in characters, across lines
+        // and escaped keys, as the place of a fault in the text is.
+        QTest::newRow("group value on a later line")
+            << QByteArrayList{"{\n  \"größe\": {},\n  \"b\":\n\t[1]\n}"} << "failed at f0.json: line 4, column 2: the group \"b\" holds a non-empty array" + groupRule;
+        QTest::newRow("group value after an escaped key and a long line")
+            << QByteArrayList{"{\"\\u00e9\\u00e8\": {}, \"\\u0061\" :  true}"} << "failed at f0.json: line 1, column 34: the group \"a\" holds a boolean" + groupRule;
         QTest::newRow("reading comes before group values")
             << QByteArrayList{R"({"a": null})", "{"} << "failed at f1.json: line 1, column 2: not valid JSON: the text ends too early";
     }
@@ -127,6 +144,54 @@ private slots:
             QCOMPARE(result.set.contents.size(), std::size_t(texts.size()));
             QCOMPARE(result.set.fileNames.size(), texts.size());
         }
+    }
+
+    // The second line of the mismatch message names the first file in pick
+    // order that differs, at its first differing group.
+    void mismatchNamesTheFirstDifference_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("another group") << QByteArrayList{R"({"a": {}, "b": {}})", R"({"a": {}, "c": {}})"}
+                                       << "f1.json differs from f0.json at group 2: f0.json has \"b\", f1.json has \"c\"";
+        QTest::newRow("nothing there") << QByteArrayList{R"({"a": {}, "b": {}, "c": {}})", R"({"a": {}, "b": {}})"}
+                                       << "f1.json differs from f0.json at group 3: f0.json has \"c\", f1.json has none (it holds 2 groups)";
+        QTest::newRow("empty file") << QByteArrayList{R"({"a": {}})", "{}"}
+                                    << "f1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has none (it holds 0 groups)";
+        QTest::newRow("first differing file, not first differing position")
+            << QByteArrayList{R"({"a": {}, "b": {}})", R"({"a": {}, "x": {}})", R"({"y": {}, "b": {}})"}
+            << "f1.json differs from f0.json at group 2: f0.json has \"b\", f1.json has \"x\"";
+        QTest::newRow("key cut and escaped") << QByteArrayList{R"({"a": {}})", "{\"" + QByteArray(70, 'k') + "\\u001b[2J\": {}}"}
+                                             << "f1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has \"" + QString(60, u'k') + "…\"";
+        QTest::newRow("control characters in a key")
+            << QByteArrayList{"{\"a\\u001b]0;x\\u0007\": {}}", "{\"a\\u0000\\u009b\": {}}"}
+            << "f1.json differs from f0.json at group 1: f0.json has \"a\\u001b]0;x\\u0007\", f1.json has \"a\\u0000\\u009b\"";
+    }
+    void mismatchNamesTheFirstDifference()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QString, detail);
+        TempSet folder;
+        const LoadResult result = loadLanguageSet(writeSet(folder, texts));
+        QCOMPARE(outcomeText(result), QStringLiteral("mismatch"));
+        QCOMPARE(mismatchText(result.set), mismatchMessage + u'\n' + detail);
+    }
+
+    void messagesEscapeControlCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain and non-ASCII text stays") << "grüße 设置 😀 \\ \"" << "grüße 设置 😀 \\ \"";
+        QTest::newRow("escape sequence") << "\x1b[31mred\x1b]0;title\x07" << "\\u001b[31mred\\u001b]0;title\\u0007";
+        QTest::newRow("NUL, line feed, DEL") << QString::fromUtf16(u"a\0b\nc\x7f", 6) << "a\\u0000b\\u000ac\\u007f";
+        QTest::newRow("C1 controls, not the characters around them") << "\u00a0\u0080\u009f\u00a1" << "\u00a0\\u0080\\u009f\u00a1";
+    }
+    void messagesEscapeControlCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(json::escapedForMessage(text), shown);
+        QCOMPARE((LoadError{text, text}.text()), QStringLiteral("Cannot load %1: %1").arg(shown));
     }
 
     void displayNames_data()
@@ -173,7 +238,10 @@ private slots:
         const QStringList rejected = writeSet(session.folder, {R"({"a": {"k": "1"}})", R"({"b": {"k": "2"}})"});
         QVERIFY(session.open(rejected));
 
-        QCOMPARE(session.log, QStringList({checking, QStringLiteral("message: ") + mismatchMessage, checked}));
+        QCOMPARE(session.log, QStringList({checking,
+                                           QStringLiteral("message: ") + mismatchMessage
+                                               + QStringLiteral("\nf1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has \"b\""),
+                                           checked}));
         QVERIFY(!session.state.hasFiles());
         QVERIFY(session.state.openEnabled());
         QCOMPARE(session.state.fileNames(), QStringList({"f0.json", "f1.json"}));
@@ -216,13 +284,16 @@ private slots:
         const QByteArray good = R"({"a": {"k": "v"}})";
         QTest::newRow("missing file") << QByteArrayList{good, "<missing>"} << 1 << "the file does not exist";
         QTest::newRow("folder") << QByteArrayList{"<folder>", good} << 0 << "not a regular file";
+        // Either would block a read (or an open) for ever: the load must end.
+        QTest::newRow("named pipe") << QByteArrayList{good, "<fifo>"} << 1 << "not a regular file";
+        QTest::newRow("device") << QByteArrayList{good, "<device>"} << 1 << "not a regular file";
         QTest::newRow("not UTF-8") << QByteArrayList{good, "{\"a\": {\"k\": \"\xe9t\xe9\"}}"} << 1 << "line 1, column 14: not valid UTF-8";
         QTest::newRow("not JSON") << QByteArrayList{good, "{\"a\": {\n\"k\": \"v\",\n}}"} << 1 << "line 3, column 1: not valid JSON";
         QTest::newRow("empty file") << QByteArrayList{good, ""} << 1 << "the file holds no JSON text";
         QTest::newRow("top level is an array") << QByteArrayList{"[]"} << 0 << "the top level is not an object";
         QTest::newRow("group value null in the second file")
             << QByteArrayList{good, R"({"a": null})"} << 1
-            << "the group \"a\" holds null; a group must be an object, an empty string or an empty array";
+            << "line 1, column 7: the group \"a\" holds null; a group must be an object, an empty string or an empty array";
         QTest::newRow("duplicate string key")
             << QByteArrayList{good, R"({"a": {"k": "1", "k": "2"}})"} << 1 << "line 1, column 20: the key \"k\" stands twice in one object";
         QTest::newRow("lone surrogate")
