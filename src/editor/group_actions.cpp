@@ -130,9 +130,9 @@ void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringK
     if (recorder) {
         std::vector<PlaceChange> places = recorder->finish();
         if (!places.empty()) {
-            const QString label = QStringLiteral("delete \"%1\"").arg(stringKey);
-            pushStep(label, std::move(places));
-            offerUndo(QStringLiteral("Deleted \"%1\"").arg(stringKey));
+            const QString shown = json::escapedForMessage(stringKey);
+            pushStep(QStringLiteral("delete \"%1\"").arg(shown), std::move(places));
+            offerUndo(QStringLiteral("Deleted \"%1\"").arg(shown));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/group_list_model.h"
 #include "dialog/file_dialog_service.h"
 #include "editor/palette.h"
+#include "json/text.h"
 
 #include <QPointer>
 
@@ -150,7 +151,8 @@ QString MyHomePageState::setName() const
     if (!m_files || !m_fileNames || m_fileNames->isEmpty())
         return QString();
     const qsizetype more = m_fileNames->size() - 1;
-    return more > 0 ? QStringLiteral("%1 + %2 more").arg(m_fileNames->front()).arg(more) : m_fileNames->front();
+    const QString reference = json::escapedForMessage(m_fileNames->front());
+    return more > 0 ? QStringLiteral("%1 + %2 more").arg(reference).arg(more) : reference;
 }
 
 QString MyHomePageState::windowTitle() const

@@ -2,6 +2,7 @@
 #include "editor/my_home_page_state.h"
 
 #include "editor/load_set.h"
+#include "json/text.h"
 #include "save/save_all.h"
 
 #include <QEventLoop>
@@ -34,10 +35,10 @@ void MyHomePageState::save()
                 setEdited(false);
             }
             if (m_loadGeneration == generation && m_files && !m_files->isEmpty())
-                m_message->show(outcome.written == 1 ? QStringLiteral("Saved 1 file: %1").arg(savePathFor(m_files->front()))
+                m_message->show(outcome.written == 1 ? QStringLiteral("Saved 1 file: %1").arg(json::escapedForMessage(savePathFor(m_files->front())))
                                                      : QStringLiteral("Saved %1 files: %2 and %3 more")
                                                            .arg(outcome.written)
-                                                           .arg(savePathFor(m_files->front()))
+                                                           .arg(json::escapedForMessage(savePathFor(m_files->front())))
                                                            .arg(outcome.written - 1));
             emit saveFinished(true);
             break;

@@ -119,7 +119,7 @@ void MyHomePageState::saveItemChanges(const QString &groupKey, const QString &st
     if (!wrote)
         return;
     noteContentsChanged();
-    pushStep(QStringLiteral("edit \"%1\"").arg(stringKey), recorder.finish());
+    pushStep(QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(stringKey)), recorder.finish());
 
     // The edited mark follows half a second later, once for edits in quick
     // succession.
@@ -227,7 +227,8 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
     }
 
     noteContentsChanged();
-    pushStep(groupMode ? QStringLiteral("add group \"%1\"").arg(groupKey) : QStringLiteral("add \"%1\"").arg(stringKey),
+    pushStep(groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
+                       : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
              recorder.finish());
     setEdited(true);
     revealItem(groupIndex, stringKey);

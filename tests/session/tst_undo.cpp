@@ -201,6 +201,11 @@ void UndoTest::messageOffersUndoForTheStepItNames()
     const QByteArrayList later = set.contents();
     set.state.message()->trigger();
     QCOMPARE(set.contents(), later);
+
+    // A key is named with its control characters escaped.
+    QCOMPARE(add(set, false, "g", "\x1b[31mred", {"R", "Rd", "Rf"}), QString());
+    set.state.deleteItem("g", "\x1b[31mred");
+    QCOMPARE(set.state.message()->text(), QStringLiteral("Deleted \"\\u001b[31mred\""));
 }
 
 void UndoTest::aNewSetStartsANewHistory()
