@@ -42,6 +42,13 @@ Item {
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         clip: true
         reuseItems: true
+        // No rows are built ahead outside the view. Those would be made
+        // asynchronously, and a reset of the model (a new set, a failed
+        // load, search switched off) while one is still being made has the
+        // view cancel it by its old index, which the delegate model refuses
+        // with a warning. Rows in view are made at once, reused delegates
+        // keep that cheap.
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         model: body.editor.groupList
 
