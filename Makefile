@@ -67,9 +67,9 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 # make monkey [MONKEY_SECONDS=N] [MONKEY_SEED=S]  random use of the real window
 # for N seconds with ASan and UBSan, in a tree of its own (a random seed when
 # none is given). A failing run's seed and step count go to monkey/cases/,
-# which ctest replays in every tree. No leak check: Qt's QML engine, fonts
-# and plugins keep allocations to the end of the process by design, and the
-# core's own leaks are the sanitize tree's to find.
+# which ctest replays in every tree. Leaks are checked too: the window, its
+# QML engine and Qt's plugins free what they hold when the run ends, so any
+# report at exit is a leak of the editor's.
 MONKEY_BUILD ?= build-monkey
 MONKEY_SECONDS ?= 60
 MONKEY_SEED ?=
@@ -79,7 +79,7 @@ $(MONKEY_BUILD)/build.ninja:
 
 monkey: deps $(MONKEY_BUILD)/build.ninja
 	cmake --build $(MONKEY_BUILD) -j $(JOBS) --target monkey
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		$(MONKEY_BUILD)/monkey/monkey --seconds $(MONKEY_SECONDS) $(if $(MONKEY_SEED),--seed $(MONKEY_SEED)) \
 		--keep-case monkey/cases
 
