@@ -2,7 +2,8 @@
 // random input through Qt's own event delivery, with the editor's
 // invariants checked after every step. A seeded generator makes every
 // choice, and the animations run on a clock that moves only between steps,
-// so that a seed gives the same run again.
+// so that a seed gives the same run again (to within a step: frames still
+// come at the machine's pace).
 //
 //   monkey [--seed S] [--seconds T] [--steps N] [--keep-case DIR] [--verbose]
 //
@@ -20,7 +21,6 @@
 #include "save/save_all.h"
 #include "screen/frame_timing.h"
 
-#include <QAbstractAnimation>
 #include <QAbstractItemModelTester>
 #include <QAnimationDriver>
 #include <QCommandLineParser>
@@ -842,7 +842,9 @@ bool keepCase(const QString &dir, quint32 seed, int steps, const QStringList &pr
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QByteArray text = QStringLiteral("seed %1\nsteps %2\n").arg(seed).arg(steps).toUtf8();
+    // A replay can meet the failure a step or so off (frames still come at
+    // the machine's pace): the case runs a few steps past it.
+    QByteArray text = QStringLiteral("seed %1\nsteps %2\n# failed at step %3:\n").arg(seed).arg(steps + 10).arg(steps).toUtf8();
     for (const QString &p : problems)
         text += "# " + p.left(200).toUtf8().replace('\n', ' ') + '\n';
     file.write(text);
