@@ -203,11 +203,7 @@ struct Files
         otherGroups = write("other.json", otherGroupsFile);
         broken = write("broken.json", brokenFile);
         notAGroup = write("number.json", notAGroupFile);
-        for (const auto &[path, bytes] : original) {
-            if (path.isEmpty())
-                return false;
-        }
-        return true;
+        return original.size() == 6; // write() keeps only the files it wrote
     }
 };
 
