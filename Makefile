@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build build-sanitize run test test-sanitize bench fuzz package clean
+.PHONY: deps build build-sanitize run test test-sanitize bench fuzz monkey package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -63,6 +63,25 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 			-artifact_prefix=$(FUZZ_BUILD)/findings/$$t/ \
 			$(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t fuzz/regressions/$$t || exit 1; \
 	done
+
+# make monkey [MONKEY_SECONDS=N] [MONKEY_SEED=S]  random use of the real window
+# for N seconds with ASan and UBSan, in a tree of its own (a random seed when
+# none is given). A failing run's seed and step count go to monkey/cases/,
+# which ctest replays in every tree. Leaks are checked too: the window, its
+# QML engine and Qt's plugins free what they hold when the run ends, so any
+# report at exit is a leak of the editor's.
+MONKEY_BUILD ?= build-monkey
+MONKEY_SECONDS ?= 60
+MONKEY_SEED ?=
+
+$(MONKEY_BUILD)/build.ninja:
+	cmake -S . -B $(MONKEY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYWICK_SANITIZE=ON
+
+monkey: deps $(MONKEY_BUILD)/build.ninja
+	cmake --build $(MONKEY_BUILD) -j $(JOBS) --target monkey
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		$(MONKEY_BUILD)/monkey/monkey --seconds $(MONKEY_SECONDS) $(if $(MONKEY_SEED),--seed $(MONKEY_SEED)) \
+		--keep-case monkey/cases
 
 package: build
 	cmake --build $(BUILD) --target package

@@ -23,6 +23,11 @@ Item {
 
     implicitHeight: 160
 
+    /// `text` as a text field shows it.
+    function asShown(text) {
+        return text.replace(/\r\n|[\r\u2028\u2029\ufdd0\ufdd1]/g, "\n").replace(/\u00a0/g, " ")
+    }
+
     Label {
         id: name
         objectName: "fileName"
@@ -54,8 +59,13 @@ Item {
             color: Theme.onSurface
             selectionColor: Theme.primary
             selectedTextColor: Theme.onPrimary
+            // The field's document holds every kind of line break as "\n"
+            // and a no-break space as a space, so a text that has them
+            // arrives changed; only a change beyond that is an edit.
+            // Writing the field's form back would rewrite the text without
+            // the user touching it, and re-enter this binding.
             onTextChanged: {
-                if (!row.locked && row.textEditor && row.textEditor.text !== text)
+                if (!row.locked && row.textEditor && row.asShown(row.textEditor.text) !== text)
                     row.textEditor.text = text
             }
             // Reached by Tab, the caret goes to the end, ready to go on
