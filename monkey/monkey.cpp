@@ -100,25 +100,9 @@ public:
 QtMessageHandler previousHandler = nullptr;
 QStringList warnings;
 
-// Warnings from inside Qt that the editor cannot avoid, each with why. They
-// are printed and counted (monkey_known_qt_warnings) and do not stop the run.
-const char *const knownQtWarnings[] = {
-    // Qt 6.4's item view: when its model is reset while a delegate of the
-    // cache buffer is still being made, the view cancels that delegate by its
-    // index from before the reset, which the delegate model refuses with this
-    // warning. Seen when a load ends while the group list has just moved.
-    "DelegateModel::cancel: index out range",
-};
-int knownWarningCount = 0;
-
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    bool known = false;
-    for (const char *prefix : knownQtWarnings)
-        known = known || message.startsWith(QLatin1String(prefix));
-    if (known)
-        ++knownWarningCount;
-    else if (type >= QtWarningMsg)
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
         warnings << message;
     if (previousHandler)
         previousHandler(type, context, message);
@@ -365,8 +349,10 @@ private:
             return key();
         if (roll < 890)
             return wheel();
-        if (roll < 905)
+        if (roll < 898)
             return resize();
+        if (roll < 905)
+            return closeWindow();
         if (roll < 925)
             return tapNamed(QStringLiteral("darkModeCheck"), QStringLiteral("dark/light"));
         if (roll < 940)
@@ -610,6 +596,18 @@ private:
         return QStringLiteral("resize to %1x%2").arg(w).arg(h);
     }
 
+    // The window's close button with unsaved changes: the question before
+    // closing comes, and the fake dialog answers Cancel (it holds no other
+    // answer), so the window stays. Without changes it would close: then
+    // the window is resized instead.
+    QString closeWindow()
+    {
+        if (!m_editor->isEdited())
+            return resize();
+        m_window->close();
+        return QStringLiteral("close the window, answered Cancel");
+    }
+
     // A save, and another action while it is under way.
     QString saveAndAct()
     {
@@ -751,10 +749,8 @@ private:
         for (const QString &w : std::as_const(warnings))
             problem(QStringLiteral("warning: ") + w);
         warnings.clear();
-        if (knownWarningCount != m_knownWarningsSeen) {
-            std::fprintf(stderr, "monkey: the known Qt warning above came at step %d\n", m_step);
-            m_knownWarningsSeen = knownWarningCount;
-        }
+        if (!m_window->isVisible())
+            problem(QStringLiteral("the window closed"));
 
         if (m_editor->hasFiles()) {
             const qsizetype n = m_editor->files().size();
@@ -822,7 +818,6 @@ private:
     DrainedIncubation *m_incubation = nullptr;
     QAbstractItemModelTester *m_modelTester;
     int m_step = 0;
-    int m_knownWarningsSeen = 0;
     quint64 m_filesGeneration = 0;
     quint64 m_lastChangeGeneration = 0;
     std::optional<SaveSnapshot> m_save;
@@ -949,7 +944,6 @@ int main(int argc, char *argv[])
     std::printf("monkey_actions: %d\n", done);
     std::printf("monkey_seconds: %.1f\n", elapsed);
     std::printf("monkey_seed: %u\n", seed);
-    std::printf("monkey_known_qt_warnings: %d\n", knownWarningCount);
     std::printf("monkey_actions_per_second: %.1f\n", elapsed > 0 ? done / elapsed : 0.0);
     std::fflush(stdout);
     if (!passed && parser.isSet(keepOption))
