@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # make run   install what is missing, build, start the editor
 # make test  install what is missing, build, run every test headless
 # make package  install what is missing, build, make the Debian package

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The rules that every input of the fuzz targets must keep. The libFuzzer

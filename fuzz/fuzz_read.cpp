@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes as one language file, on the read path
 // the editor uses, then written, read back and written again.
 #include "fuzz_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: sets of one to three language files (cut at 0xFF bytes)
 // through the editor's load and group check, and the save of a set that
 // matches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monkey: the real window (Main.qml, the real editor state) driven by
 // random input through Qt's own event delivery, with the editor's
 // invariants checked after every step. A seeded generator makes every

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks that a desktop finds
 # what it needs there: the programs, a valid desktop entry that names them
 # and the icon, the scalable icon and every PNG size at its real size.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every QML module the screen loads at run time must come from a package the
 # Debian package depends on: Qt's -dev packages do not pull the qml6-module-*
 # packages in, so a missing one only shows when an installed editor starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the application icon's SVG into the PNG sizes of the hicolor icon
 // theme: render_icon <icon.svg> <theme dir> <size>...
 // writes <theme dir>/<size>x<size>/apps/<name>.png for every size. Qt's own

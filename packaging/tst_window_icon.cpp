@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the editor under a real X server and checks that its window carries
 // our icon (the one the desktop entry names) and the window class that the
 // entry's StartupWMClass matches.

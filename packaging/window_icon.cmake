@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Included by the window's build: puts the application icon into the
 # executable's resources as :/icons/tallywick.svg, the same file that is
 # installed into the icon theme, so the window and the launcher show one icon.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The one list of Debian packages that tallywick needs to build, run, test,
 # benchmark and fuzz. Every make target calls this script; it installs only
 # what is missing, so a second run costs a dpkg query and nothing more.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The screen: one QML module, URI Tallywick, whose files live by feature in
 # screen/ and sheets/ (each folder lists its own in qml_files.cmake) and are
 # served flat from qrc:/Tallywick/.
@@ -5,7 +6,7 @@ set(TALLYWICK_QML_FILES)
 set(TALLYWICK_QML_SOURCES)
 set(TALLYWICK_QML_RESOURCES)
 foreach(dir screen sheets theme)
-    include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/qml_files.cmake OPTIONAL)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/qml_files.cmake)
 endforeach()
 
 foreach(file ${TALLYWICK_QML_FILES} ${TALLYWICK_QML_RESOURCES})
@@ -31,5 +32,5 @@ target_link_libraries(tallywick_dialog PUBLIC tallywick_core Qt6::Widgets)
 qt_add_executable(tallywick main.cpp)
 target_link_libraries(tallywick PRIVATE tallywick_qml tallywick_qmlplugin tallywick_dialog
     Qt6::Quick Qt6::QuickControls2 Qt6::Widgets)
-include(${PROJECT_SOURCE_DIR}/packaging/window_icon.cmake OPTIONAL)
+include(${PROJECT_SOURCE_DIR}/packaging/window_icon.cmake)
 target_include_directories(tallywick_qml PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/screen)

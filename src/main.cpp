@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialog/qt_file_dialog_service.h"
 #include "editor/my_home_page_state.h"
 #include "screen/frame_timing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest inputs through the editor state: a language file of 500 MB
 // (open, delete a key, save, reset) and two files of one group of a million
 // keys (open, expand, delete, edit, add, search, save).

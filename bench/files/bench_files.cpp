@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load and save of a large language set through the editor state, against
 // node doing the same work in the same run.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same work as the editor's load and save, done by node: JSON.parse of
 // every file, then JSON.stringify(x, null, 4) and a write of each.
 // Usage: node node_baseline.js REPEATS FILE...

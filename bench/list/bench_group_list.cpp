@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The group list and search at a million texts, through the real screen
 // drawn offscreen: 10 language files of 100,000 keys each (1,000 groups of
 // 100 keys), then one group of 100,000 keys.

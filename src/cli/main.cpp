@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tallywick-cli: checks a set of language files as "open" does, and writes
 // them as "save" does, without a window.
 #include "editor/load_set.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialog/qt_file_dialog_service.h"
 
 #include <QApplication>

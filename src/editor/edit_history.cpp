@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/edit_history.h"
 
 #include "editor/sheet_entries.h"

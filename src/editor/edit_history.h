@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Undo and redo of the changes to the contents. A step keeps only what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handlers of the group list and of search.
 #include "editor/my_home_page_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a set: the open handler and loadData.
 #include "editor/my_home_page_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/load_set.h"
 
 #include "json/reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/my_home_page_state.h"
 
 #include "editor/group_list_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save handler.
 #include "editor/my_home_page_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/search_hits.h"
 
 #include "editor/group_list_model.h"

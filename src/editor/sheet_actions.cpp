@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handlers behind the sheets: raising the edit sheet and writing its
 // texts back, and raising the add sheet and doing its "Add".
 #include "editor/my_home_page_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Placing keys in the contents for the sheets: finding a group's object,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/text_editor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/my_home_page_state.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/transient_message.h"
 
 namespace tallywick {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo: the history of the changes to the contents, the edited
 // mark that follows it, and the reset that closes a set into it.
 #include "editor/my_home_page_state.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reading and writing language files: a JSON reader that refuses what would
 # be lost, and the indented writer of saved files.
 target_sources(tallywick_core PRIVATE

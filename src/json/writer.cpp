@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "json/writer.h"
 
 #include <boost/json/value.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "save/save_all.h"
 
 #include "json/text.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Saving: the indented text of each content, written beside its opened file
 # with an atomic replace, one file after another.
 target_sources(tallywick_core PRIVATE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/BottomSheet.qml
     ${CMAKE_CURRENT_LIST_DIR}/DownloadSheet.qml

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "theme/color_scheme.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Material 3 colour schemes from one seed colour, "tonal spot" variant: the

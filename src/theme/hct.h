@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // HCT: hue and chroma from CAM16, tone from CIE L*. The colour space the

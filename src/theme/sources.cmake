@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Colour schemes for the theme: HCT colour maths and Material 3 tonal-spot
 # schemes from a seed colour. Plain C++, no Qt.
 target_sources(tallywick_core PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tallywick-cli as a script or CI job runs it.
 #include "../json/node_oracle.h"
 #include "editor/load_set.h"

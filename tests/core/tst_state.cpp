@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor state on its own: defaults, reset, the look and its colour
 // roles, which controls are enabled in each state of the set, and the
 // start-up registration of the file dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "big_runs.h"
 
 #include "../load/load_session.h"

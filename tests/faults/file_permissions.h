@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Taking a permission away tests nothing when the tests run as root, who

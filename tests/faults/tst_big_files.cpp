@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest inputs: a language file of 500 MB and a group of a million
 // keys, opened, edited and saved through the editor state. Each load and
 // save ends with what the state holds written to disk, and the event loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults a user can run into, driven through the editor state: a picked
 // file that goes away or closes before it is read, a save path that cannot
 // be written, and a save that the user edits, repeats, resets or closes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inputs kept with the fuzz targets, the seeds and every finding,
 // replayed through the same checks in every build (the sanitizer tree
 // included), so that a fault the fuzzers found stays found.

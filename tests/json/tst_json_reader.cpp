@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one language file: what is accepted, and every refusal with the
 // place where the reader stopped.
 #include "json/reader.h"

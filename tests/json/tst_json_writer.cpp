@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The indented layout of saved files, checked against node on small fixtures.
 #include "json/reader.h"
 #include "json/writer.h"

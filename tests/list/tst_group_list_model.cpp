@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The group list as one flat model over the real editor state: its rows,
 // the cells of every language, toggles and deletes as fine-grained changes,
 // and the scroll offset it keeps on the same row across every change. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Search through the real editor state: the hit test and the row colour, the
 // search switch and field, the count of hits that runs between events, and
 // Enter stepping through the hits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The editor state as a user drives it: real files in a temporary folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a set: the group check, the messages and marker lines, every way
 // a load can fail, and a load that runs while the screen stays live.
 #include "load_session.h"

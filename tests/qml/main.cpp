@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qml_test_support.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving through the editor state: what is written where, and what a save
 // does when a write fails, when the user edits or resets during it.
 #include "../json/node_oracle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Around the window: its title, the question before unsaved work is closed,
 // the files named on the command line, and the message after a save.
 #include "sheet_set.h"

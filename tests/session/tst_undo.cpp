@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo of every change to the contents, and the edited mark that
 // follows the history.
 #include "sheet_set.h"

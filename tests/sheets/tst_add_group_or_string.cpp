@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Add" of the add sheet: a new group or a new string key in every file, the
 // refusals that change nothing, and a saved set that opens again.
 #include "sheet_set.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit sheet's handlers: filling the value editors from every file,
 // "Save changes" writing them back in place, and the edited mark after it.
 #include "sheet_set.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the editor as a user would, under Xvfb, and reads the screen.
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long random session through the editor state: a generated set of three
 // language files is opened, then thousands of random deletions, edits
 // through the edit sheet, additions of keys and groups through the add

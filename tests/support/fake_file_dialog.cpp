@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fake_file_dialog.h"
 
 #include <QTimer>

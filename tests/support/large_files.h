@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Large language files for the tests and benchmarks of the largest inputs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scheme generator against a table of roles written by
 // material-color-utilities 0.3.0 (tools/scheme-reference), plus the HCT
 // solver over the whole hue circle, which the table only samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rerun with: cd tools/scheme-reference && npm install && npm run generate
 //
 // Writes the expected tonal-spot colour roles for a set of seeds, light and
