@@ -130,8 +130,8 @@ void WindowIconTest::windowCarriesTheApplicationIcon()
     });
 
     std::optional<Window> window;
-    QTest::qWaitFor([&] { return (window = findEditorWindow(display)).has_value(); }, 20000);
-    QVERIFY2(window, "no mapped window of class \"tallywick\" with an icon");
+    QVERIFY2(QTest::qWaitFor([&] { return (window = findEditorWindow(display)).has_value(); }, 20000),
+             "no mapped window of class \"tallywick\" with an icon");
 
     // Our icon, not a stand-in: the largest image shows the purple tile at
     // the top, the amber row at the middle, and the corners transparent.

@@ -43,18 +43,20 @@ PlaceState ChangeRecorder::stateOf(const PlaceChange &place) const
     return state;
 }
 
-void ChangeRecorder::watchGroup(std::size_t file, std::string_view group)
+void ChangeRecorder::watch(PlaceChange place)
 {
-    PlaceChange place{file, std::string(group), std::nullopt, {}, {}};
     place.before = stateOf(place);
     m_places.push_back(std::move(place));
 }
 
+void ChangeRecorder::watchGroup(std::size_t file, std::string_view group)
+{
+    watch({file, std::string(group), std::nullopt, {}, {}});
+}
+
 void ChangeRecorder::watchKey(std::size_t file, std::string_view group, std::string_view key)
 {
-    PlaceChange place{file, std::string(group), std::string(key), {}, {}};
-    place.before = stateOf(place);
-    m_places.push_back(std::move(place));
+    watch({file, std::string(group), std::string(key), {}, {}});
 }
 
 std::vector<PlaceChange> ChangeRecorder::finish()

@@ -55,6 +55,7 @@ public:
     std::vector<PlaceChange> finish();
 
 private:
+    void watch(PlaceChange place);
     PlaceState stateOf(const PlaceChange &place) const;
 
     const std::vector<boost::json::object> &m_contents;
@@ -96,7 +97,7 @@ public:
     Step &undo() { return m_steps[--m_cursor]; }
     /// The step to redo; call only when canRedo. Moves the cursor on.
     Step &redo() { return m_steps[m_cursor++]; }
-    /// The step last done, or null.
+    /// The step that undo would take back, or null.
     const Step *top() const { return m_cursor > 0 ? &m_steps[m_cursor - 1] : nullptr; }
 
     /// Forgets every step: a new set starts a new history.

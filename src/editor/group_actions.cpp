@@ -132,7 +132,7 @@ void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringK
         std::vector<PlaceChange> places = recorder->finish();
         if (!places.empty()) {
             const QString shown = json::escapedForMessage(stringKey);
-            pushStep(QStringLiteral("delete \"%1\"").arg(shown), std::move(places));
+            pushStep({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(places)});
             offerUndo(QStringLiteral("Deleted \"%1\"").arg(shown));
         }
     }

@@ -193,21 +193,22 @@ bool MyHomePageState::closeRequested()
         case CloseAnswer::Save: {
             // Closes once a save has written every file; a failed write
             // leaves the window open with its message.
-            auto *context = new QObject(self);
-            connect(self, &MyHomePageState::saveFinished, context, [self, context, approve](bool ok) {
-                delete context;
+            const auto saved = [self, approve](bool ok) {
                 self->m_closePending = false;
                 if (ok && !self->m_isEdited)
                     approve();
-            });
+            };
             if (!self->m_isSaving)
                 self->save();
-            if (!self->m_isSaving) { // nothing to write after all
-                delete context;
-                self->m_closePending = false;
-                if (!self->m_isEdited)
-                    approve();
+            if (!self->m_isSaving) { // nothing was left to write
+                saved(true);
+                break;
             }
+            auto *context = new QObject(self);
+            connect(self, &MyHomePageState::saveFinished, context, [context, saved](bool ok) {
+                delete context;
+                saved(ok);
+            });
             break;
         }
         }

@@ -387,10 +387,10 @@ private:
     /// set a reset closed.
     struct EditStep
     {
-        QString label;
-        std::vector<PlaceChange> places;
-        std::optional<ClosedSet> closed; ///< held while a reset step is done
-        bool closesSet = false;          ///< a reset step
+        QString label{};
+        std::vector<PlaceChange> places{};
+        std::optional<ClosedSet> closed{}; ///< held while a reset step is done
+        bool closesSet = false;            ///< a reset step
     };
 
     void setFilesAbsent();
@@ -399,9 +399,8 @@ private:
     void replaceSet(LoadedSet &&set, bool keepFiles);
     /// Starts a new history for a set just installed: its state is the saved one.
     void startHistory();
-    /// Adds a step just done (nothing when `places` is empty) and returns
-    /// the history position after it.
-    quint64 pushStep(const QString &label, std::vector<PlaceChange> places);
+    /// Adds a step just done; a step that changed no place is dropped.
+    void pushStep(EditStep step);
     /// Closes the open set into a reset step, or puts such a step's set back.
     void closeSet(EditStep &step);
     void reopenSet(EditStep &step);

@@ -35,12 +35,12 @@ void MyHomePageState::save()
                 m_savedPoint = position;
                 setEdited(false);
             }
-            if (m_loadGeneration == generation && m_files && !m_files->isEmpty())
-                m_message->show(outcome.written == 1 ? QStringLiteral("Saved 1 file: %1").arg(json::escapedForMessage(savePathFor(m_files->front())))
-                                                     : QStringLiteral("Saved %1 files: %2 and %3 more")
-                                                           .arg(outcome.written)
-                                                           .arg(json::escapedForMessage(savePathFor(m_files->front())))
-                                                           .arg(outcome.written - 1));
+            if (m_loadGeneration == generation && m_files && !m_files->isEmpty()) {
+                const QString first = json::escapedForMessage(savePathFor(m_files->front()));
+                m_message->show(outcome.written == 1
+                                    ? QStringLiteral("Saved 1 file: %1").arg(first)
+                                    : QStringLiteral("Saved %1 files: %2 and %3 more").arg(outcome.written).arg(first).arg(outcome.written - 1));
+            }
             emit saveFinished(true);
             break;
         case SaveOutcome::Status::Failed:

@@ -120,7 +120,7 @@ void MyHomePageState::saveItemChanges(const QString &groupKey, const QString &st
     if (!wrote)
         return;
     noteContentsChanged();
-    pushStep(QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(stringKey)), recorder.finish());
+    pushStep({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(stringKey)), .places = recorder.finish()});
 
     // The edited mark follows half a second later, once for edits in quick
     // succession.
@@ -228,9 +228,9 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
     }
 
     noteContentsChanged();
-    pushStep(groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
-                       : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
-             recorder.finish());
+    pushStep({.label = groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
+                                 : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
+              .places = recorder.finish()});
     setEdited(true);
     revealItem(groupIndex, stringKey);
     return QString();

@@ -5,6 +5,8 @@
 
 #include "json/text.h"
 
+#include <algorithm>
+
 namespace tallywick {
 
 void MyHomePageState::startHistory()
@@ -30,16 +32,15 @@ bool MyHomePageState::differsFromSaved() const
     return !m_savedPoint || *m_savedPoint != m_history.position();
 }
 
-quint64 MyHomePageState::pushStep(const QString &label, std::vector<PlaceChange> places)
+void MyHomePageState::pushStep(EditStep step)
 {
-    if (!places.empty()) {
-        // Undone steps that held the saved state are gone with this one.
-        if (m_savedPoint && *m_savedPoint > m_history.position())
-            m_savedPoint.reset();
-        m_history.push(EditStep{label, std::move(places), std::nullopt, false});
-        emit historyChanged();
-    }
-    return m_history.position();
+    if (!step.closesSet && step.places.empty())
+        return; // the change changed nothing
+    // Undone steps that held the saved state are gone with this one.
+    if (m_savedPoint && *m_savedPoint > m_history.position())
+        m_savedPoint.reset();
+    m_history.push(std::move(step));
+    emit historyChanged();
 }
 
 void MyHomePageState::offerUndo(const QString &text)
@@ -68,19 +69,17 @@ void MyHomePageState::applyPlaces(const EditStep &step, bool after)
         emit groupExpandedChanged();
     }
 
-    // Show the row the step changed, where it is still there.
-    for (const PlaceChange &place : step.places) {
-        if (m_jsonContents->empty() || place.file != 0)
-            continue;
-        const auto &reference = m_jsonContents->front();
-        const auto group = reference.find(place.group);
-        if (group == reference.end())
-            break;
-        const int groupIndex = int(group - reference.begin());
-        const bool keyShown = place.key && group->value().is_object() && group->value().get_object().contains(*place.key);
-        revealItem(groupIndex, keyShown ? json::toQString(*place.key) : QString());
-        break;
-    }
+    // Show the row the step changed in the reference file, where it is
+    // still there.
+    const auto place = std::find_if(step.places.begin(), step.places.end(), [](const PlaceChange &p) { return p.file == 0; });
+    if (place == step.places.end() || m_jsonContents->empty())
+        return;
+    const auto &reference = m_jsonContents->front();
+    const auto group = reference.find(place->group);
+    if (group == reference.end())
+        return;
+    const bool keyShown = place->key && group->value().is_object() && group->value().get_object().contains(*place->key);
+    revealItem(int(group - reference.begin()), keyShown ? json::toQString(*place->key) : QString());
 }
 
 void MyHomePageState::closeSet(EditStep &step)
@@ -110,12 +109,9 @@ void MyHomePageState::reset()
 {
     // An open set goes into the history, so that undo brings it back.
     if (hasFiles() && m_jsonContents && !m_isLoading && m_files->size() == qsizetype(m_jsonContents->size())) {
-        EditStep step{QStringLiteral("reset"), {}, std::nullopt, true};
+        EditStep step{.label = QStringLiteral("reset"), .closesSet = true};
         closeSet(step);
-        if (m_savedPoint && *m_savedPoint > m_history.position())
-            m_savedPoint.reset();
-        m_history.push(std::move(step));
-        emit historyChanged();
+        pushStep(std::move(step));
         offerUndo(QStringLiteral("The set is closed"));
         return;
     }
@@ -124,22 +120,17 @@ void MyHomePageState::reset()
 
 void MyHomePageState::undo()
 {
-    if (!canUndo())
+    // A reset is taken back while no set is open, any other step while its
+    // set is.
+    if (!canUndo() || m_history.top()->closesSet == hasFiles())
         return;
     EditStep &step = m_history.undo();
     m_editedMarkTimer.stop();
     m_undoOffer.reset();
-    // A reset is taken back while no set is open, any other step while its
-    // set is.
-    if (step.closesSet != hasFiles() && step.closesSet == bool(step.closed)) {
-        if (step.closesSet)
-            reopenSet(step);
-        else
-            applyPlaces(step, false);
-    } else {
-        m_history.redo();
-        return;
-    }
+    if (step.closesSet)
+        reopenSet(step);
+    else
+        applyPlaces(step, false);
     setEdited(hasFiles() && differsFromSaved());
     emit historyChanged();
     m_message->show(QStringLiteral("Undone: %1").arg(step.label));
@@ -147,15 +138,12 @@ void MyHomePageState::undo()
 
 void MyHomePageState::redo()
 {
-    if (!canRedo())
+    // Every step, a reset too, is done again on an open set.
+    if (!canRedo() || !hasFiles())
         return;
     EditStep &step = m_history.redo();
     m_editedMarkTimer.stop();
     m_undoOffer.reset();
-    if (!hasFiles()) {
-        m_history.undo();
-        return;
-    }
     if (step.closesSet)
         closeSet(step);
     else

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tallywick::test {
 
 /// Writes a language file of at least `bytes` bytes at `path`: groups
