@@ -34,6 +34,8 @@ struct EscapeTable
 };
 constexpr EscapeTable escapes;
 
+} // namespace
+
 void writeString(bj::string_view s, std::string &out)
 {
     out.push_back('"');
@@ -60,6 +62,8 @@ void writeString(bj::string_view s, std::string &out)
     }
     out.push_back('"');
 }
+
+namespace {
 
 bool writeDouble(double d, std::string &out)
 {

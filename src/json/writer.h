@@ -31,6 +31,9 @@ bool writeIndented(const boost::json::object &object, std::string &out);
 /// The same for a single value at the top level.
 bool writeIndented(const boost::json::value &value, std::string &out);
 
+/// Appends `s` (UTF-8) to `out` as a quoted JSON string, escaped as above.
+void writeString(boost::json::string_view s, std::string &out);
+
 namespace detail {
 struct WriterLevel;
 }
