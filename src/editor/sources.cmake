@@ -11,6 +11,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/translation_status.h
+    ${CMAKE_CURRENT_LIST_DIR}/translation_status.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transient_message.h
     ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_history.h

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "editor/translation_status.h"
+
+#include "editor/load_set.h"
+#include "json/writer.h"
+
+#include <boost/json/object.hpp>
+
+#include <algorithm>
+
+namespace tallywick {
+
+namespace bj = boost::json;
+
+namespace {
+
+// The object under `key` in `object`; none when there is no `object`, or it
+// holds nothing or something else there.
+const bj::object *childObject(const bj::object *object, bj::string_view key)
+{
+    if (!object)
+        return nullptr;
+    const bj::value *value = object->if_contains(key);
+    return value ? value->if_object() : nullptr;
+}
+
+// The text under `key` in `object`, as childObject finds objects.
+const bj::string *childText(const bj::object *object, bj::string_view key)
+{
+    if (!object)
+        return nullptr;
+    const bj::value *value = object->if_contains(key);
+    return value ? value->if_string() : nullptr;
+}
+
+TextPath pathOf(const std::vector<bj::string_view> &above, bj::string_view key)
+{
+    TextPath path;
+    path.reserve(above.size() + 1);
+    for (bj::string_view k : above)
+        path.emplace_back(k.data(), k.size());
+    path.emplace_back(key.data(), key.size());
+    return path;
+}
+
+// Walks the texts of `content`, group by group and depth first, each object
+// in its key order, and follows the same keys in each of `others` alongside.
+// For each text it calls onText(above, key, text, at): `above` holds the
+// keys from the group down to the object that holds the text, and at[i] is
+// the object at the same keys in others[i], or null where others[i] has no
+// object on that path. An explicit stack instead of recursion: the reader
+// lets files nest 512 levels deep.
+template<class OnText>
+void walkTexts(const bj::object &content, const std::vector<const bj::object *> &others, OnText onText)
+{
+    struct Level
+    {
+        const bj::key_value_pair *next;
+        const bj::key_value_pair *end;
+    };
+    const std::size_t n = others.size();
+    std::vector<Level> levels;
+    std::vector<bj::string_view> above;
+    // The objects of the others, n per level: those of levels[d] from d * n on.
+    std::vector<const bj::object *> at;
+
+    for (const bj::key_value_pair &group : content) {
+        const bj::object *object = group.value().if_object();
+        if (!object)
+            continue;
+        levels.push_back({object->begin(), object->end()});
+        above.push_back(group.key());
+        for (const bj::object *other : others)
+            at.push_back(childObject(other, group.key()));
+
+        while (!levels.empty()) {
+            Level &level = levels.back();
+            if (level.next == level.end) {
+                levels.pop_back();
+                above.pop_back();
+                at.resize(levels.size() * n);
+                continue;
+            }
+            const bj::key_value_pair &entry = *level.next++;
+            const std::size_t base = (levels.size() - 1) * n;
+            if (const bj::string *text = entry.value().if_string()) {
+                onText(above, entry.key(), *text, at.data() + base);
+            } else if (const bj::object *child = entry.value().if_object()) {
+                for (std::size_t i = 0; i < n; ++i)
+                    at.push_back(childObject(at[base + i], entry.key()));
+                levels.push_back({child->begin(), child->end()});
+                above.push_back(entry.key());
+            }
+        }
+    }
+}
+
+void writePaths(const std::vector<TextPath> &paths, std::string &out)
+{
+    out.push_back('[');
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0)
+            out.push_back(',');
+        out.push_back('[');
+        for (std::size_t k = 0; k < paths[i].size(); ++k) {
+            if (k > 0)
+                out.push_back(',');
+            json::writeString(paths[i][k], out);
+        }
+        out.push_back(']');
+    }
+    out.push_back(']');
+}
+
+void writeName(const QString &name, std::string &out)
+{
+    const QByteArray utf8 = name.toUtf8();
+    json::writeString(bj::string_view(utf8.constData(), std::size_t(utf8.size())), out);
+}
+
+} // namespace
+
+bool SetStatus::complete() const
+{
+    return groupsMatch && std::all_of(languages.begin(), languages.end(), [](const LanguageStatus &l) { return l.missing.empty(); });
+}
+
+SetStatus translationStatus(const LoadedSet &set)
+{
+    SetStatus status;
+    const std::vector<bj::object> &contents = set.contents;
+    if (contents.empty())
+        return status;
+    status.reference = set.fileNames.value(0);
+    status.groupsMatch = groupsMatch(contents);
+    status.languages.resize(contents.size());
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        status.languages[i].file = set.fileNames.value(qsizetype(i));
+
+    std::vector<const bj::object *> others;
+    for (std::size_t i = 1; i < contents.size(); ++i)
+        others.push_back(&contents[i]);
+
+    LanguageStatus &reference = status.languages[0];
+    walkTexts(contents[0], others,
+              [&](const std::vector<bj::string_view> &above, bj::string_view key, const bj::string &text, const bj::object *const *at) {
+                  ++status.texts;
+                  ++reference.texts;
+                  if (text.empty())
+                      reference.empty.push_back(pathOf(above, key));
+                  for (std::size_t i = 0; i < others.size(); ++i) {
+                      LanguageStatus &language = status.languages[i + 1];
+                      const bj::string *held = childText(at[i], key);
+                      if (!held) {
+                          language.missing.push_back(pathOf(above, key));
+                      } else {
+                          ++language.texts;
+                          if (held->empty())
+                              language.empty.push_back(pathOf(above, key));
+                      }
+                  }
+              });
+
+    const std::vector<const bj::object *> referenceOnly = {&contents[0]};
+    for (std::size_t i = 1; i < contents.size(); ++i) {
+        LanguageStatus &language = status.languages[i];
+        walkTexts(contents[i], referenceOnly,
+                  [&](const std::vector<bj::string_view> &above, bj::string_view key, const bj::string &, const bj::object *const *at) {
+                      if (!childText(at[0], key))
+                          language.extra.push_back(pathOf(above, key));
+                  });
+    }
+    return status;
+}
+
+std::string statusDocument(const SetStatus &status)
+{
+    std::string out = "{\"reference\":";
+    writeName(status.reference, out);
+    out += ",\"texts\":";
+    out += std::to_string(status.texts);
+    out += ",\"groupsMatch\":";
+    out += status.groupsMatch ? "true" : "false";
+    out += ",\"languages\":[";
+    for (std::size_t i = 0; i < status.languages.size(); ++i) {
+        const LanguageStatus &language = status.languages[i];
+        if (i > 0)
+            out.push_back(',');
+        out += "{\"file\":";
+        writeName(language.file, out);
+        out += ",\"texts\":";
+        out += std::to_string(language.texts);
+        out += ",\"missing\":";
+        writePaths(language.missing, out);
+        out += ",\"empty\":";
+        writePaths(language.empty, out);
+        out += ",\"extra\":";
+        writePaths(language.extra, out);
+        out.push_back('}');
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace tallywick
