@@ -6,8 +6,16 @@
 #include "temp_set.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
 
 #include <sys/stat.h>
 
@@ -39,6 +47,134 @@ Run cli(const QStringList &args)
 QString lines(const QStringList &list)
 {
     return list.isEmpty() ? QString() : list.join(u'\n') + u'\n';
+}
+
+// The status document of `paths` as status_oracle.js works it out in node.
+QString oracleStatus(const QStringList &paths, QString *error)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        *error = QStringLiteral("node is not installed (scripts/deps.sh installs it)");
+        return {};
+    }
+    QProcess process;
+    process.start(node, QStringList{QStringLiteral(TALLYWICK_STATUS_ORACLE)} + paths);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = QStringLiteral("node failed: %1").arg(QString::fromUtf8(process.readAllStandardError()));
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The exit status a status document calls for: 0 when the groups match and
+// no file misses a text, else 1.
+int exitCodeFor(const QString &document)
+{
+    const QJsonObject status = QJsonDocument::fromJson(document.toUtf8()).object();
+    if (!status.value(QLatin1String("groupsMatch")).toBool())
+        return 1;
+    for (const QJsonValue &language : status.value(QLatin1String("languages")).toArray()) {
+        if (!language[QLatin1String("missing")].toArray().isEmpty())
+            return 1;
+    }
+    return 0;
+}
+
+// Random sets for status: a reference file and copies of it with texts
+// taken away, emptied, changed into other kinds, added and reordered. Few
+// keys, some of them holding "/" or ".", so that paths meet.
+namespace bj = boost::json;
+
+bj::value randomValue(QRandomGenerator &rng, int depth);
+
+bj::object randomObject(QRandomGenerator &rng, int depth)
+{
+    static const char *const keys[] = {"a", "b", "a/b", "a.b", "", "\xc3\xa9\"\\\n"};
+    bj::object object;
+    const int size = rng.bounded(5);
+    for (int i = 0; i < size; ++i)
+        object[keys[rng.bounded(int(std::size(keys)))]] = randomValue(rng, depth + 1);
+    return object;
+}
+
+bj::value randomValue(QRandomGenerator &rng, int depth)
+{
+    switch (rng.bounded(10)) {
+    case 0:
+        return bj::string();
+    case 1:
+        return bj::array{"s"};
+    case 2:
+        return 7;
+    case 3:
+    case 4:
+    case 5:
+        if (depth < 4)
+            return randomObject(rng, depth);
+        [[fallthrough]];
+    default:
+        return bj::string("t");
+    }
+}
+
+bj::value mutated(const bj::value &value, QRandomGenerator &rng, int depth)
+{
+    const bj::object *object = value.if_object();
+    if (!object) {
+        const int r = rng.bounded(10);
+        return r == 0 ? bj::value(bj::string()) : r == 1 ? randomValue(rng, depth) : value;
+    }
+    std::vector<std::pair<bj::string_view, bj::value>> entries;
+    for (const bj::key_value_pair &entry : *object) {
+        const int r = rng.bounded(8);
+        if (r == 0)
+            continue; // taken away
+        entries.emplace_back(entry.key(), r == 1 ? randomValue(rng, depth + 1) : mutated(entry.value(), rng, depth + 1));
+    }
+    if (rng.bounded(3) == 0)
+        std::reverse(entries.begin(), entries.end());
+    bj::object copy;
+    for (auto &[key, child] : entries)
+        copy[key] = std::move(child);
+    for (const auto &[key, child] : randomObject(rng, depth))
+        copy.emplace(key, child); // added where the key is new
+    return copy;
+}
+
+// Groups G1, G2, G3, each an object, sometimes "" or []; a copy may lose,
+// swap or gain a group.
+QByteArrayList randomSet(quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    bj::object reference;
+    for (const char *group : {"G1", "G2", "G3"}) {
+        const int r = rng.bounded(8);
+        reference[group] = r == 0 ? bj::value(bj::string()) : r == 1 ? bj::value(bj::array()) : bj::value(randomObject(rng, 1));
+    }
+    QByteArrayList texts{QByteArray::fromStdString(bj::serialize(reference))};
+    for (int file = 0; file < 2; ++file) {
+        std::vector<std::pair<bj::string_view, bj::value>> groups;
+        for (const bj::key_value_pair &group : reference) {
+            const bool emptied = !group.value().is_object() && rng.bounded(2) == 0;
+            groups.emplace_back(group.key(), emptied ? bj::value(randomObject(rng, 1)) : mutated(group.value(), rng, 1));
+        }
+        switch (rng.bounded(8)) {
+        case 0:
+            groups.pop_back();
+            break;
+        case 1:
+            std::swap(groups[0], groups[1]);
+            break;
+        case 2:
+            groups.emplace_back("G4", randomObject(rng, 1));
+            break;
+        }
+        bj::object copy;
+        for (auto &[key, value] : groups)
+            copy[key] = std::move(value);
+        texts << QByteArray::fromStdString(bj::serialize(copy));
+    }
+    return texts;
 }
 
 } // namespace
@@ -85,6 +221,124 @@ private slots:
             QVERIFY(!QFile::exists(savePathFor(path)));
     }
 
+    // The status document is what node works out from the same files, byte
+    // for byte, and the only thing on standard output.
+    void status_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<int>("exitCode"); // -1: as the document calls for
+        QTest::addColumn<bool>("groupsMatch");
+
+        QTest::newRow("complete, texts in another order, an empty text")
+            << QByteArrayList{R"({"g": {"a": "A", "b": {"c": "C"}}, "e": ""})", R"({"g": {"b": {"c": "c"}, "a": ""}, "e": []})"} << 0 << true;
+        QTest::newRow("reference alone: values and empty texts")
+            << QByteArrayList{R"({"g": {"a": "", "k": {"x": ["s"], "n": 1, "z": null}}, "e": []})"} << 0 << true;
+        QTest::newRow("no texts at all") << QByteArrayList{R"({"e": "", "f": {}})", R"({"e": "", "f": {}})"} << 0 << true;
+        QTest::newRow("groups in another order are found by key")
+            << QByteArrayList{R"({"a": {"x": "1"}, "b": {"y": "2"}})", R"({"b": {"y": "2"}, "a": {"x": "1"}})"} << 1 << false;
+        QTest::newRow("a group lacking, one more group")
+            << QByteArrayList{R"({"a": {"x": "1", "y": {"z": "2"}}, "b": {"w": ""}})", R"({"a": {"x": "1", "y": {"z": "2"}}})",
+                              R"({"a": {"x": "1", "y": {"z": "2"}}, "b": {"w": "W"}, "c": {"n": "N"}})"}
+            << 1 << false;
+        QTest::newRow("other kinds on a path, both ways")
+            << QByteArrayList{R"({"g": {"s": "S", "o": {"t": "T"}, "arr": ["x"], "num": 1, "nul": null}, "e": "", "f": []})",
+                              R"({"g": {"s": {"t": "T"}, "o": "O", "arr": {"x": "X"}, "num": "1", "nul": {"u": ""}}, "e": {"k": "K"}, "f": {"l": ""}})"}
+            << 1 << true;
+        QTest::newRow("keys holding / and . are keys, not paths")
+            << QByteArrayList{R"({"g": {"a/b": "1", "a": {"b": "2"}, "a.b": "3", "": {"": "4"}}})", R"({"g": {"a": {"b": "x", "a.b": "y"}, "a/b": {"c": "z"}, "": {"": ""}}})"}
+            << 1 << true;
+        QTest::newRow("escapes in keys")
+            << QByteArrayList{"{\"g\": {\"q\\\"\\\\\\u0001\\u001f\\t\\u007f\u00e9\xf0\x9f\x98\x80\": \"x\"}}", R"({"g": {}})"} << 1 << true;
+
+        // As deep as the reader lets a file go.
+        QByteArray deep = R"({"g": )";
+        for (int i = 0; i < 500; ++i)
+            deep += R"({"k": "t", "o": )";
+        deep += "{}" + QByteArray(500, '}') + "}";
+        QTest::newRow("500 levels") << QByteArrayList{deep, R"({"g": {"o": {"o": {"k": ""}}}})"} << 1 << true;
+
+        for (quint32 seed = 1; seed <= 12; ++seed)
+            QTest::addRow("random set %u", seed) << randomSet(seed) << -1 << true;
+    }
+    void status()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(int, exitCode);
+        QFETCH(bool, groupsMatch);
+        TempSet folder;
+        QStringList paths;
+        for (int i = 0; i < texts.size(); ++i)
+            paths << folder.write(QStringLiteral("lang%1.json").arg(i), texts[i]);
+
+        QString error;
+        const QString expected = oracleStatus(paths, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, expected);
+        if (exitCode >= 0) {
+            QCOMPARE(run.exitCode, exitCode);
+            QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8())[QLatin1String("groupsMatch")].toBool(), groupsMatch);
+        }
+        QCOMPARE(run.exitCode, exitCodeFor(run.out));
+    }
+
+    // The nested set its README describes, beside node's document.
+    void statusOfTheNestedSet()
+    {
+        QStringList paths;
+        for (const char *name : {"en.json", "de.json", "fr.json"})
+            paths << QStringLiteral(TALLYWICK_TEST_DATA "/nested/") + QLatin1String(name);
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QString());
+        QString error;
+        QCOMPARE(run.out, oracleStatus(paths, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        const QJsonObject status = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(status["reference"].toString(), QStringLiteral("en.json"));
+        QCOMPARE(status["texts"].toInt(), 12);
+        QVERIFY(status["groupsMatch"].toBool());
+        const QJsonArray languages = status["languages"].toArray();
+        const auto holds = [&](int file, const char *list, const QStringList &path) {
+            return languages[file][QLatin1String(list)].toArray().contains(QJsonArray::fromStringList(path));
+        };
+        QCOMPARE(languages[1]["texts"].toInt(), 8);
+        QCOMPARE(languages[2]["texts"].toInt(), 9);
+        QVERIFY(holds(0, "empty", {"ADF_VIEWER", "EMPTY_TEXT"}));
+        QVERIFY(holds(1, "missing", {"APP", "MENU", "SAVE"}));
+        QVERIFY(holds(1, "missing", {"ADF_VIEWER", "ACTIONS", "a/b.c"}));
+        QVERIFY(holds(1, "empty", {"APP", "MENU", "RECENT", "CLEAR"}));
+        QVERIFY(holds(1, "extra", {"ADF_VIEWER", "ACTIONS"}));
+        QVERIFY(holds(1, "extra", {"APP", "EXTRA", "ONLY_DE"}));
+        QVERIFY(holds(2, "missing", {"APP", "MENU", "RECENT", "EMPTY"}));
+        QVERIFY(holds(2, "missing", {"ADF_VIEWER", "ACTIONS", "SHARE", "LINK"}));
+        QVERIFY(!holds(2, "missing", {"ADF_VIEWER", "LIST"}));
+    }
+
+    // A set that cannot be loaded gets the load's error and no document.
+    void statusErrors_data()
+    {
+        QTest::addColumn<QByteArray>("second"); // null: no such file
+        QTest::addColumn<QString>("err");       // %1: the full path of the second file
+        QTest::newRow("no such file") << QByteArray() << "Cannot load %1: the file does not exist\n";
+        QTest::newRow("invalid JSON") << QByteArray("{\"a\": }") << "Cannot load %1: line 1, column 7: not valid JSON\n";
+        QTest::newRow("not a language file") << QByteArray("[]") << "Cannot load %1: the top level is not an object\n";
+    }
+    void statusErrors()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(QString, err);
+        TempSet folder;
+        const QString first = folder.write(QStringLiteral("en.json"), R"({"a": {"k": "v"}})");
+        const QString path = second.isNull() ? folder.path() + QStringLiteral("/de.json") : folder.write(QStringLiteral("de.json"), second);
+        const Run run = cli({QStringLiteral("status"), first, path});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, err.arg(path));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -92,6 +346,7 @@ private slots:
         QTest::newRow("no command") << QStringList() << "Usage: tallywick-cli";
         QTest::newRow("unknown command") << QStringList{"fix", "a.json"} << "tallywick-cli: unknown command \"fix\"";
         QTest::newRow("no files") << QStringList{"check"} << emptyPickMessage;
+        QTest::newRow("status of no files") << QStringList{"status"} << emptyPickMessage;
     }
     void usageErrors()
     {

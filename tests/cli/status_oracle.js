@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// The status document of a set of language files, worked out here apart
+// from tallywick, so that the tests can compare the two:
+//
+//   node status_oracle.js FILE...
+//
+// writes the document and a line feed to standard output. Every path is
+// looked up from the top of each file on its own, where tallywick follows
+// the files side by side. (JSON.parse puts integer-like keys first; the test
+// sets use none.)
+'use strict';
+const fs = require('fs');
+
+const paths = process.argv.slice(2);
+const contents = paths.map(p => JSON.parse(fs.readFileSync(p, 'utf8')));
+const displayName = p => p.slice(p.lastIndexOf('/') + 1);
+const isObject = v => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// [path, text] for every string reached from a group through objects only,
+// in the file's order.
+function textsOf(content) {
+    const found = [];
+    const walk = (object, path) => {
+        for (const key of Object.keys(object)) {
+            const value = object[key];
+            if (typeof value === 'string')
+                found.push([[...path, key], value]);
+            else if (isObject(value))
+                walk(value, [...path, key]);
+        }
+    };
+    for (const group of Object.keys(content)) {
+        if (isObject(content[group]))
+            walk(content[group], [group]);
+    }
+    return found;
+}
+
+// What `content` holds at `path`, or undefined.
+function valueAt(content, path) {
+    let value = content;
+    for (const key of path) {
+        if (!isObject(value) || !Object.prototype.hasOwnProperty.call(value, key))
+            return undefined;
+        value = value[key];
+    }
+    return value;
+}
+
+const referenceGroups = Object.keys(contents[0]);
+const groupsMatch = contents.every(content => {
+    const groups = Object.keys(content);
+    return referenceGroups.every((group, i) => groups[i] === group);
+});
+const referenceTexts = textsOf(contents[0]);
+
+const languages = contents.map((content, i) => {
+    const missing = [];
+    const empty = [];
+    let texts = 0;
+    for (const [path] of referenceTexts) {
+        const value = valueAt(content, path);
+        if (typeof value !== 'string') {
+            missing.push(path);
+        } else {
+            ++texts;
+            if (value === '')
+                empty.push(path);
+        }
+    }
+    const extra = textsOf(content)
+        .filter(([path]) => typeof valueAt(contents[0], path) !== 'string')
+        .map(([path]) => path);
+    return {file: displayName(paths[i]), texts, missing, empty, extra};
+});
+
+process.stdout.write(JSON.stringify({
+    reference: displayName(paths[0]),
+    texts: referenceTexts.length,
+    groupsMatch,
+    languages,
+}) + '\n');
