@@ -3,7 +3,8 @@
 # make test  install what is missing, build, run every test headless
 # make package  install what is missing, build, make the Debian package
 BUILD ?= build
-# The core and its tests again, with AddressSanitizer and UBSan.
+# The core and its tests again, with AddressSanitizer and UBSan, and the
+# window for the monkey's replays.
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -22,7 +23,7 @@ build: deps $(BUILD)/build.ninja
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_BUILD_GUI=OFF
+		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_GUI_TESTS=OFF
 
 build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
