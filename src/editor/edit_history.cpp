@@ -7,14 +7,21 @@ namespace tallywick {
 
 namespace {
 
-/// The object that holds `place`: the content for a group, the group's
-/// object for a key (null where the group holds no object).
+/// The object that holds `place`: the content for a group, the object its
+/// keys lead to for a key (null where a level holds no object).
 const boost::json::object *holderOf(const std::vector<boost::json::object> &contents, const PlaceChange &place)
 {
     if (place.file >= contents.size())
         return nullptr;
     const boost::json::object &content = contents[place.file];
-    return place.key ? sheet::groupObject(content, place.group) : &content;
+    if (place.keys.empty())
+        return &content;
+    const boost::json::object *holder = sheet::groupObject(content, place.group);
+    for (std::size_t i = 0; holder && i + 1 < place.keys.size(); ++i) {
+        const boost::json::value *value = holder->if_contains(place.keys[i]);
+        holder = value ? value->if_object() : nullptr;
+    }
+    return holder;
 }
 
 boost::json::object *holderOf(std::vector<boost::json::object> &contents, const PlaceChange &place)
@@ -24,7 +31,7 @@ boost::json::object *holderOf(std::vector<boost::json::object> &contents, const 
 
 std::string_view nameOf(const PlaceChange &place)
 {
-    return place.key ? std::string_view(*place.key) : std::string_view(place.group);
+    return place.keys.empty() ? std::string_view(place.group) : std::string_view(place.keys.back());
 }
 
 } // namespace
@@ -51,12 +58,17 @@ void ChangeRecorder::watch(PlaceChange place)
 
 void ChangeRecorder::watchGroup(std::size_t file, std::string_view group)
 {
-    watch({file, std::string(group), std::nullopt, {}, {}});
+    watch({file, std::string(group), {}, {}, {}});
 }
 
 void ChangeRecorder::watchKey(std::size_t file, std::string_view group, std::string_view key)
 {
-    watch({file, std::string(group), std::string(key), {}, {}});
+    watch({file, std::string(group), {std::string(key)}, {}, {}});
+}
+
+void ChangeRecorder::watchPath(std::size_t file, std::string_view group, std::vector<std::string> keys)
+{
+    watch({file, std::string(group), std::move(keys), {}, {}});
 }
 
 std::vector<PlaceChange> ChangeRecorder::finish()

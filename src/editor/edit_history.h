@@ -2,8 +2,8 @@
 #pragma once
 
 // Undo and redo of the changes to the contents. A step keeps only what it
-// touched: for every place it changed (a group, or a string key of a group,
-// in one file) the value and position there before and after. Undoing a
+// touched: for every place it changed (a group, or a key at any depth below
+// a group, in one file) the value and position there before and after. Undoing a
 // step puts the "before" of each place back, in reverse order; redoing puts
 // the "after" back, in order. A step never copies a whole content, so a set
 // of a million keys costs a step no more than the texts it changed.
@@ -28,12 +28,13 @@ struct PlaceState
     std::size_t index = 0;
 };
 
-/// One changed place: group `group` of file `file`, or its key `key`.
+/// One changed place: group `group` of file `file`, or the key reached from
+/// it through `keys` (each key but the last naming an object).
 struct PlaceChange
 {
     std::size_t file = 0;
     std::string group;
-    std::optional<std::string> key;
+    std::vector<std::string> keys;
     PlaceState before;
     PlaceState after;
 };
@@ -51,6 +52,8 @@ public:
     void watchGroup(std::size_t file, std::string_view group);
     /// Watches key `key` of group `group` of file `file`.
     void watchKey(std::size_t file, std::string_view group, std::string_view key);
+    /// Watches the key at `keys` below group `group` of file `file`.
+    void watchPath(std::size_t file, std::string_view group, std::vector<std::string> keys);
     /// The watched places whose value or position the change altered.
     std::vector<PlaceChange> finish();
 

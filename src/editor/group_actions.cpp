@@ -4,6 +4,7 @@
 
 #include "editor/group_list_model.h"
 #include "editor/palette.h"
+#include "editor/sheet_entries.h"
 #include "json/text.h"
 
 namespace tallywick {
@@ -28,12 +29,35 @@ void MyHomePageState::toggleGroup(int groupIndex)
     emit groupExpandedChanged();
 }
 
+void MyHomePageState::toggleNested(int groupIndex, const QStringList &keyPath)
+{
+    if (!m_jsonContents || m_jsonContents->empty() || keyPath.isEmpty())
+        return;
+    const auto &reference = m_jsonContents->front();
+    if (groupIndex < 0 || groupIndex >= int(reference.size()))
+        return;
+    const auto &group = *(reference.begin() + groupIndex);
+    const boost::json::value *value = nested::valueAt(group.value().if_object(), keyPath);
+    if (!value || !value->is_object())
+        return;
+    m_nested.toggle(QStringList(json::toQString(group.key())) + keyPath);
+    emit groupExpandedChanged();
+}
+
+bool MyHomePageState::isNestedOpen(int groupIndex, const QStringList &keyPath) const
+{
+    if (!m_jsonContents || m_jsonContents->empty() || groupIndex < 0 || groupIndex >= int(m_jsonContents->front().size()))
+        return false;
+    return m_nested.isOpen(QStringList(json::toQString((m_jsonContents->front().begin() + groupIndex)->key())) + keyPath);
+}
+
 void MyHomePageState::setAllGroupsExpanded(bool expanded)
 {
     if (!m_groupExpanded)
         return;
     ensureGroupFlags();
     std::fill(m_groupExpanded->begin(), m_groupExpanded->end(), expanded);
+    m_nested.setAll(expanded);
     emit groupExpandedChanged();
 }
 
@@ -88,14 +112,33 @@ QColor MyHomePageState::_getRowColor(const QString &stringKey, const QStringList
 
 void MyHomePageState::revealItem(int groupIndex, const QString &stringKey)
 {
+    revealPath(groupIndex, stringKey.isEmpty() ? QStringList() : QStringList{stringKey});
+}
+
+void MyHomePageState::revealPath(int groupIndex, const QStringList &keyPath)
+{
     ensureGroupFlags();
     if (!m_groupExpanded || groupIndex < 0 || groupIndex >= int(m_groupExpanded->size()))
         return;
+    bool changed = false;
     if (!(*m_groupExpanded)[groupIndex]) {
         (*m_groupExpanded)[groupIndex] = true;
-        emit groupExpandedChanged();
+        changed = true;
     }
-    emit revealRequested(groupIndex, stringKey);
+    if (keyPath.size() > 1 && m_jsonContents && !m_jsonContents->empty()) {
+        // Every object above the key opens.
+        QStringList path(json::toQString((m_jsonContents->front().begin() + groupIndex)->key()));
+        for (qsizetype i = 0; i + 1 < keyPath.size(); ++i) {
+            path << keyPath[i];
+            if (!m_nested.isOpen(path)) {
+                m_nested.setOpen(path, true);
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        emit groupExpandedChanged();
+    emit revealRequested(groupIndex, keyPath.isEmpty() ? QString() : keyPath.last(), keyPath);
 }
 
 void MyHomePageState::revealSearchHit(bool backwards)
@@ -110,28 +153,39 @@ void MyHomePageState::revealSearchHit(bool backwards)
     if (std::size_t(hit->group) >= reference.size())
         return;
     const auto *group = groupObjectOf(reference, (reference.begin() + hit->group)->key());
-    if (!group || std::size_t(hit->key) >= group->size())
+    if (!group)
         return;
-    revealItem(hit->group, json::toQString((group->begin() + hit->key)->key()));
+    const QStringList keys = nested::keysAt(*group, std::uint32_t(hit->key));
+    if (!keys.isEmpty())
+        revealPath(hit->group, keys);
 }
 
 void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringKey)
 {
+    deleteItemAt(groupKey, QStringList{stringKey});
+}
+
+void MyHomePageState::deleteItemAt(const QString &groupKey, const QStringList &keyPath)
+{
+    if (keyPath.isEmpty())
+        return;
     std::optional<ChangeRecorder> recorder;
     if (m_jsonContents) {
         recorder.emplace(*m_jsonContents);
         const QByteArray group = json::toUtf8(groupKey);
-        const QByteArray key = json::toUtf8(stringKey);
+        std::vector<std::string> keys;
+        for (const QString &key : keyPath)
+            keys.push_back(json::toUtf8(key).toStdString());
         for (std::size_t i = 0; i < m_jsonContents->size(); ++i)
-            recorder->watchKey(i, json::view(group), json::view(key));
+            recorder->watchPath(i, json::view(group), keys);
     }
     setEdited(true);
-    m_groupList->removeStringKey(groupKey, stringKey, [&] { _deleteItem(groupKey, stringKey); });
+    m_groupList->removeStringKey(groupKey, keyPath, [&] { _deleteItemAt(groupKey, keyPath); });
     noteContentsChanged();
     if (recorder) {
         std::vector<PlaceChange> places = recorder->finish();
         if (!places.empty()) {
-            const QString shown = json::escapedForMessage(stringKey);
+            const QString shown = json::escapedForMessage(keyPath.last());
             pushStep({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(places)});
             offerUndo(QStringLiteral("Deleted \"%1\"").arg(shown));
         }
@@ -140,18 +194,27 @@ void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringK
 
 void MyHomePageState::_deleteItem(const QString &groupKey, const QString &stringKey)
 {
-    if (!m_jsonContents)
+    _deleteItemAt(groupKey, QStringList{stringKey});
+}
+
+void MyHomePageState::_deleteItemAt(const QString &groupKey, const QStringList &keyPath)
+{
+    if (!m_jsonContents || keyPath.isEmpty())
         return;
     const QByteArray group = json::toUtf8(groupKey);
-    const QByteArray key = json::toUtf8(stringKey);
+    const QByteArray key = json::toUtf8(keyPath.last());
+    const QStringList above = keyPath.first(keyPath.size() - 1);
     for (auto &content : *m_jsonContents) {
-        auto it = content.find(json::view(group));
-        if (it == content.end() || !it->value().is_object())
+        boost::json::object *object = sheet::groupObject(content, json::view(group));
+        if (object && !above.isEmpty()) {
+            const boost::json::value *holder = nested::valueAt(object, above);
+            object = holder && holder->is_object() ? const_cast<boost::json::object *>(&holder->get_object()) : nullptr;
+        }
+        if (!object)
             continue;
-        auto &object = it->value().get_object();
-        auto entry = object.find(json::view(key));
-        if (entry != object.end())
-            object.stable_erase(entry);
+        auto entry = object->find(json::view(key));
+        if (entry != object->end())
+            object->stable_erase(entry);
     }
 }
 
@@ -163,7 +226,32 @@ void MyHomePageState::addStringPressed(int groupIndex)
     if (groupIndex < 0 || groupIndex >= int(reference.size()))
         return;
     m_groupKeyText->setText(json::toQString((reference.begin() + groupIndex)->key()));
+    setAddPath({});
     _rowAddNewGroupOrString(groupIndex);
+}
+
+void MyHomePageState::addStringInPressed(int groupIndex, const QStringList &keyPath)
+{
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty())
+        return;
+    const auto &reference = m_jsonContents->front();
+    if (groupIndex < 0 || groupIndex >= int(reference.size()))
+        return;
+    const auto &group = *(reference.begin() + groupIndex);
+    const boost::json::value *value = nested::valueAt(group.value().if_object(), keyPath);
+    if (!value || !value->is_object())
+        return;
+    m_groupKeyText->setText(json::toQString(group.key()));
+    setAddPath(keyPath);
+    _rowAddNewGroupOrString(groupIndex);
+}
+
+void MyHomePageState::setAddPath(const QStringList &keyPath)
+{
+    if (m_addPath == keyPath)
+        return;
+    m_addPath = keyPath;
+    emit addPathChanged();
 }
 
 } // namespace tallywick

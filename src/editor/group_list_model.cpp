@@ -30,12 +30,14 @@ const boost::json::object *groupObjectOf(const boost::json::object &content, boo
 
 CellKind cellKindOf(const boost::json::object *group, boost::json::string_view stringKey)
 {
-    if (!group)
+    return group ? cellKindOfValue(group->if_contains(stringKey)) : CellKind::Missing;
+}
+
+CellKind cellKindOfValue(const boost::json::value *value)
+{
+    if (!value)
         return CellKind::Missing;
-    const auto it = group->find(stringKey);
-    if (it == group->end())
-        return CellKind::Missing;
-    switch (it->value().kind()) {
+    switch (value->kind()) {
     case boost::json::kind::string:
         return CellKind::Text;
     case boost::json::kind::int64:
@@ -96,6 +98,11 @@ QHash<int, QByteArray> GroupListModel::roleNames() const
         {TextsRole, "texts"},
         {CellKindsRole, "cellKinds"},
         {RowColorRole, "rowColor"},
+        {DepthRole, "depth"},
+        {KeyPathRole, "keyPath"},
+        {IsObjectRole, "isObject"},
+        {OpenRole, "open"},
+        {TextCountRole, "textCount"},
     };
 }
 
@@ -126,27 +133,47 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case ExpandedRole:
         return m_layout[std::size_t(group)].expanded;
     case KeyIndexRole:
-        return kind == StringRow ? offset - 1 : -1;
+        return kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], offset - 1)) : -1;
     default:
         break;
     }
 
     // The roles of a string row; other rows answer with empty values of the
     // same types, so that a reused delegate never sees a wrong type.
-    const boost::json::object *reference = kind == StringRow ? referenceGroup(group) : nullptr;
-    const std::size_t keyIndex = std::size_t(offset - 1);
-    if (!reference || keyIndex >= reference->size()) {
+    const nested::Row row = kind == StringRow ? rowOf(m_layout[std::size_t(group)], group, offset - 1) : nested::Row{};
+    if (!row.parent) {
         switch (role) {
         case StringKeyRole: return QString();
         case TextsRole: return QStringList();
         case CellKindsRole: return QVariantList();
         case RowColorRole: return QColor(Qt::transparent);
+        case DepthRole: return 0;
+        case KeyPathRole: return QStringList();
+        case IsObjectRole: return false;
+        case OpenRole: return false;
+        case TextCountRole: return 0;
         default: return {};
         }
     }
-    const auto key = (reference->begin() + std::ptrdiff_t(keyIndex))->key();
-    if (role == StringKeyRole)
-        return json::toQString(key);
+    const auto key = (row.parent->begin() + row.index)->key();
+    switch (role) {
+    case StringKeyRole: return json::toQString(key);
+    case DepthRole: return int(row.depth);
+    case IsObjectRole: return row.object;
+    case OpenRole: return row.open;
+    case TextCountRole: return int(row.texts);
+    default: break;
+    }
+
+    const Entry &entry = m_layout[std::size_t(group)];
+    const std::vector<boost::json::string_view> keys =
+        entry.rows ? nested::keysOf(*entry.rows, std::size_t(offset - 1)) : std::vector<boost::json::string_view>{key};
+    if (role == KeyPathRole) {
+        QStringList path;
+        for (const auto k : keys)
+            path << json::toQString(k);
+        return path;
+    }
 
     const auto *contents = m_state->jsonContents();
     const auto gkey = (contents->front().begin() + group)->key();
@@ -156,10 +183,11 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     QStringList collected;
     for (int f = 0; f < files; ++f) {
         const auto *object = std::size_t(f) < contents->size() ? groupObjectOf((*contents)[std::size_t(f)], gkey) : nullptr;
-        const CellKind cell = cellKindOf(object, key);
+        const boost::json::value *value = nested::valueAt(object, keys);
+        const CellKind cell = cellKindOfValue(value);
         QString text;
         if (cell == CellKind::Text) {
-            text = json::toQString(object->find(key)->value().get_string());
+            text = json::toQString(value->get_string());
             collected << text;
         }
         texts << text;
@@ -196,19 +224,53 @@ int GroupListModel::headerRow(int group) const
 
 int GroupListModel::stringRow(int group, const QString &stringKey) const
 {
-    if (group < 0 || std::size_t(group) >= m_layout.size() || !m_layout[std::size_t(group)].expanded)
+    return pathRow(group, QStringList{stringKey});
+}
+
+int GroupListModel::pathRow(int group, const QStringList &keyPath) const
+{
+    if (group < 0 || std::size_t(group) >= m_layout.size() || !m_layout[std::size_t(group)].expanded || keyPath.isEmpty())
         return -1;
     const auto *reference = referenceGroup(group);
     if (!reference)
         return -1;
-    const QByteArray key = json::toUtf8(stringKey);
-    const auto it = reference->find(json::view(key));
-    if (it == reference->end())
+    const auto place = nested::placeOf(*reference, keyPath);
+    if (!place)
         return -1;
-    const int keyIndex = int(it - reference->begin());
-    if (keyIndex >= m_layout[std::size_t(group)].shownKeys)
+    const Entry &entry = m_layout[std::size_t(group)];
+    const int row = rowOfPlace(entry, *place);
+    if (row >= entry.shownKeys || placeOfRow(entry, row) != *place)
         return -1;
-    return m_firstRow[std::size_t(group)] + 1 + keyIndex;
+    return m_firstRow[std::size_t(group)] + 1 + row;
+}
+
+std::uint32_t GroupListModel::placeOfRow(const Entry &entry, int row)
+{
+    return entry.rows && std::size_t(row) < entry.rows->size() ? (*entry.rows)[std::size_t(row)].pre : std::uint32_t(row);
+}
+
+int GroupListModel::rowOfPlace(const Entry &entry, std::uint32_t place)
+{
+    if (!entry.rows)
+        return int(std::min<std::uint32_t>(place, std::uint32_t(entry.shownKeys)));
+    const auto &rows = *entry.rows;
+    const auto it = std::lower_bound(rows.begin(), rows.begin() + entry.shownKeys, place,
+                                     [](const nested::Row &r, std::uint32_t p) { return r.pre < p; });
+    return int(it - rows.begin());
+}
+
+nested::Row GroupListModel::rowOf(const Entry &entry, int group, int row) const
+{
+    if (entry.rows)
+        return std::size_t(row) < entry.rows->size() ? (*entry.rows)[std::size_t(row)] : nested::Row{};
+    const auto *reference = referenceGroup(group);
+    if (!reference || std::size_t(row) >= reference->size())
+        return {};
+    nested::Row r;
+    r.parent = reference;
+    r.index = std::uint32_t(row);
+    r.pre = std::uint32_t(row);
+    return r;
 }
 
 qreal GroupListModel::rowTop(int row) const
@@ -257,7 +319,7 @@ RowPlace GroupListModel::placeAtOffset(qreal offset) const
     const int within = row - m_firstRow[std::size_t(group)];
     switch (kindAt(group, within)) {
     case StringRow:
-        return {group, within - 1};
+        return {group, int(placeOfRow(m_layout[std::size_t(group)], within - 1))};
     case GapRow:
         return {group, std::numeric_limits<int>::max()};
     default:
@@ -267,13 +329,17 @@ RowPlace GroupListModel::placeAtOffset(qreal offset) const
 
 int GroupListModel::cellKind(int group, const QString &stringKey, int file) const
 {
+    return pathCellKind(group, QStringList{stringKey}, file);
+}
+
+int GroupListModel::pathCellKind(int group, const QStringList &keyPath, int file) const
+{
     const auto *contents = m_state->jsonContents();
     if (!contents || contents->empty() || file < 0 || std::size_t(file) >= contents->size() || group < 0
         || std::size_t(group) >= contents->front().size())
         return int(CellKind::Missing);
     const auto gkey = (contents->front().begin() + group)->key();
-    const QByteArray key = json::toUtf8(stringKey);
-    return int(cellKindOf(groupObjectOf((*contents)[std::size_t(file)], gkey), json::view(key)));
+    return int(cellKindOfValue(nested::valueAt(groupObjectOf((*contents)[std::size_t(file)], gkey), keyPath)));
 }
 
 qreal GroupListModel::heightOf(const Entry &entry)
@@ -314,6 +380,38 @@ QString GroupListModel::groupKey(int group) const
     return json::toQString((contents->front().begin() + group)->key());
 }
 
+GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry *cached) const
+{
+    const quint64 set = m_state->setGeneration();
+    const quint64 revision = m_state->contentsRevision();
+    const quint64 generation = m_state->nestedExpansion().generation();
+    if (cached && cached->built && cached->expanded && cached->set == set && cached->revision == revision
+        && cached->generation == generation)
+        return *cached;
+    Entry entry;
+    entry.expanded = true;
+    entry.built = true;
+    entry.set = set;
+    entry.revision = revision;
+    entry.generation = generation;
+    const auto &reference = m_state->jsonContents()->front();
+    const auto &item = *(reference.begin() + std::ptrdiff_t(group));
+    const boost::json::object *object = item.value().if_object();
+    if (!object)
+        return entry;
+    if (!nested::hasNested(*object)) {
+        entry.keys = int(object->size());
+        entry.total = std::uint32_t(object->size());
+        return entry;
+    }
+    nested::Rows rows = nested::build(*object, json::toQString(item.key()), m_state->nestedExpansion());
+    entry.keys = int(rows.rows.size());
+    entry.total = rows.total;
+    entry.fingerprint = rows.fingerprint;
+    entry.rows = std::make_shared<const std::vector<nested::Row>>(std::move(rows.rows));
+    return entry;
+}
+
 std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
 {
     const auto *contents = m_state->jsonContents();
@@ -325,11 +423,10 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
     const auto *flags = m_state->groupExpanded();
     std::vector<Entry> layout(reference.size());
     for (std::size_t i = 0; i < layout.size(); ++i) {
-        const auto &value = (reference.begin() + std::ptrdiff_t(i))->value();
-        Entry &entry = layout[i];
-        entry.keys = value.is_object() ? int(value.get_object().size()) : 0;
-        entry.expanded = flags && i < flags->size() && (*flags)[i];
-        entry.shownKeys = entry.expanded ? entry.keys : 0;
+        // Only an expanded group is walked: a collapsed one shows its strip.
+        if (flags && i < flags->size() && (*flags)[i])
+            layout[i] = builtEntry(i, i < m_layout.size() ? &m_layout[i] : nullptr);
+        layout[i].shownKeys = layout[i].expanded ? layout[i].keys : 0;
     }
     return layout;
 }
@@ -343,19 +440,20 @@ void GroupListModel::relayout()
         m_state->ensureGroupFlags();
 
     std::vector<Entry> wanted = wantedLayout();
-    const auto *contents = m_state->jsonContents();
-    const void *identity = m_state->hasFiles() && contents ? contents->data() : nullptr;
-
-    if (identity != m_setIdentity) {
+    if (m_state->setGeneration() != m_setGeneration) {
         // A new set (or none): a new list, at the offset the state keeps.
-        m_setIdentity = identity;
+        m_setGeneration = m_state->setGeneration();
         replaceLayout(std::move(wanted), false);
     } else {
         std::vector<std::size_t> changed;
         const std::size_t common = std::min(wanted.size(), m_layout.size());
         for (std::size_t i = 0; i < common; ++i) {
-            if (wanted[i].expanded != m_layout[i].expanded || wanted[i].keys != m_layout[i].keys)
+            const Entry &want = wanted[i];
+            Entry &have = m_layout[i];
+            if (want.expanded != have.expanded || want.keys != have.keys || want.fingerprint != have.fingerprint)
                 changed.push_back(i);
+            else
+                have = want; // the same rows, made for the contents as they are now
         }
         if (wanted.size() < m_layout.size() || changed.size() > maxFineGrainedGroups) {
             replaceLayout(std::move(wanted), true);
@@ -363,17 +461,17 @@ void GroupListModel::relayout()
             m_scroll = m_state->groupListScroll();
             for (const std::size_t group : changed) {
                 const Entry &want = wanted[group];
-                Entry &have = m_layout[group];
+                const Entry &have = m_layout[group];
                 if (want.expanded && !have.expanded) {
                     setExpanded(group, true);
-                    showKeys(group, want.keys);
+                    changeRows(group, want);
                 } else if (!want.expanded && have.expanded) {
-                    showKeys(group, 0);
+                    changeRows(group, Entry{});
                     setExpanded(group, false);
                 } else if (want.expanded) {
-                    showKeys(group, want.keys);
+                    changeRows(group, want);
                 }
-                have.keys = want.keys;
+                m_layout[group] = want;
                 const QModelIndex header = index(m_firstRow[group]);
                 emit dataChanged(header, header, {ExpandedRole});
             }
@@ -429,48 +527,83 @@ void GroupListModel::recomputeFrom(std::size_t group)
 void GroupListModel::setExpanded(std::size_t group, bool expanded)
 {
     // Only the strip comes or goes here; the string rows come and go in
-    // showKeys, while the entry is expanded.
+    // changeRows, while the entry is expanded.
     Entry &entry = m_layout[group];
     const int strip = m_firstRow[group] + 1;
     const qreal top = m_firstY[group] + headerHeight;
     if (expanded) {
         beginRemoveRows({}, strip, strip);
+        entry = Entry{};
         entry.expanded = true;
-        entry.shownKeys = 0;
         recomputeFrom(group);
         scrollForRemoval(top, top + stripHeight);
         endRemoveRows();
     } else {
         Q_ASSERT(entry.shownKeys == 0);
         beginInsertRows({}, strip, strip);
-        entry.expanded = false;
+        entry = Entry{};
         recomputeFrom(group);
         scrollForInsertion(top, stripHeight);
         endInsertRows();
     }
 }
 
-void GroupListModel::showKeys(std::size_t group, int keys)
+void GroupListModel::changeRows(std::size_t group, const Entry &want)
 {
+    // The rows that stay are found by their place with every level open:
+    // the same places at the start, and the same distance from the end
+    // after it. What lies between goes, and the new rows come in its stead,
+    // so that opening an object adds just its keys below it and the view
+    // keeps what it shows.
     Entry &entry = m_layout[group];
-    const int shown = entry.shownKeys;
-    if (keys == shown)
-        return;
+    const int had = entry.shownKeys;
+    const int wants = want.expanded ? want.keys : 0;
+    const auto oldPlace = [&](int row) { return std::int64_t(placeOfRow(entry, row)); };
+    const auto newPlace = [&](int row) { return std::int64_t(placeOfRow(want, row)); };
+    int same = 0;
+    while (same < had && same < wants && oldPlace(same) == newPlace(same))
+        ++same;
+    int tail = 0;
+    while (tail < had - same && tail < wants - same
+           && oldPlace(had - 1 - tail) - entry.total == newPlace(wants - 1 - tail) - want.total)
+        ++tail;
+
     const int first = m_firstRow[group] + 1;
     const qreal top = m_firstY[group] + headerHeight;
-    if (keys > shown) {
-        beginInsertRows({}, first + shown, first + keys - 1);
-        entry.shownKeys = keys;
+    if (had - tail > same) {
+        beginRemoveRows({}, first + same, first + had - tail - 1);
+        // In between, the entry shows the rows that stay, as the new rows
+        // describe them (the old ones may point into changed contents).
+        Entry kept = want;
+        kept.expanded = true; // until the strip comes back, if it does
+        kept.shownKeys = kept.keys = same + tail;
+        if (want.rows) {
+            auto rows = std::make_shared<std::vector<nested::Row>>(want.rows->begin(), want.rows->begin() + same);
+            const int shift = wants - tail - same;
+            for (int r = wants - tail; r < wants; ++r) {
+                nested::Row row = (*want.rows)[std::size_t(r)];
+                row.up = row.up >= wants - tail ? row.up - shift : (row.up < same ? row.up : -1);
+                rows->push_back(row);
+            }
+            kept.rows = std::move(rows);
+        }
+        entry = std::move(kept);
         recomputeFrom(group);
-        scrollForInsertion(top + stringRowHeight * shown, stringRowHeight * (keys - shown));
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, first + keys, first + shown - 1);
-        entry.shownKeys = keys;
-        recomputeFrom(group);
-        scrollForRemoval(top + stringRowHeight * keys, top + stringRowHeight * shown);
+        scrollForRemoval(top + stringRowHeight * same, top + stringRowHeight * (had - tail));
         endRemoveRows();
     }
+    if (wants - tail > same) {
+        beginInsertRows({}, first + same, first + wants - tail - 1);
+        entry = want;
+        entry.expanded = true;
+        entry.shownKeys = wants;
+        recomputeFrom(group);
+        scrollForInsertion(top + stringRowHeight * same, stringRowHeight * (wants - tail - same));
+        endInsertRows();
+    }
+    entry = want;
+    entry.expanded = true;
+    entry.shownKeys = wants;
 }
 
 void GroupListModel::scrollForInsertion(qreal at, qreal height)
@@ -497,7 +630,8 @@ GroupListModel::Anchor GroupListModel::anchorAt(qreal offset) const
     const int group = groupOfRow(row);
     const int within = row - m_firstRow[std::size_t(group)];
     const RowKind kind = kindAt(group, within);
-    return {group, kind == StringRow ? within - 1 : -1, kind, offset - rowTop(row)};
+    return {group, kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], within - 1)) : -1, kind,
+            offset - rowTop(row)};
 }
 
 qreal GroupListModel::offsetOf(const Anchor &anchor) const
@@ -513,10 +647,17 @@ qreal GroupListModel::offsetOf(const Anchor &anchor) const
     case StripRow:
         // An expanded entry has no strip: its header stands at the top.
         return entry.expanded ? top : top + headerHeight + anchor.delta;
-    case StringRow:
-        if (entry.expanded && anchor.key < entry.shownKeys)
-            return top + headerHeight + stringRowHeight * anchor.key + anchor.delta;
+    case StringRow: {
+        if (!entry.expanded)
+            return top;
+        // The row itself, or the first shown after its place when it is
+        // hidden now.
+        const int row = rowOfPlace(entry, std::uint32_t(anchor.key));
+        if (row < entry.shownKeys)
+            return top + headerHeight + stringRowHeight * row
+                + (placeOfRow(entry, row) == std::uint32_t(anchor.key) ? anchor.delta : 0);
         return top;
+    }
     default:
         return m_firstY[group + 1] - gapHeight + anchor.delta;
     }
@@ -540,7 +681,7 @@ void GroupListModel::recolour()
         emit dataChanged(index(0), index(rowCount() - 1), {RowColorRole});
 }
 
-GroupListModel::Removal GroupListModel::beginKeyRemoval(const QString &groupKey, const QString &stringKey)
+GroupListModel::Removal GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList &keyPath)
 {
     const auto *contents = m_state->jsonContents();
     if (!contents || contents->empty() || m_layout.empty())
@@ -553,12 +694,22 @@ GroupListModel::Removal GroupListModel::beginKeyRemoval(const QString &groupKey,
     const int group = int(groupIt - reference.begin());
     if (std::size_t(group) >= m_layout.size())
         return {};
-    const int row = stringRow(group, stringKey);
+    const int row = pathRow(group, keyPath);
     if (row < 0)
-        return {group, -1};
+        return {group, -1, 0};
+    // The row goes with every row shown below it.
+    const Entry &entry = m_layout[std::size_t(group)];
+    const int local = row - m_firstRow[std::size_t(group)] - 1;
+    int count = 1;
+    if (entry.rows) {
+        const auto &rows = *entry.rows;
+        const auto depth = rows[std::size_t(local)].depth;
+        while (local + count < entry.shownKeys && rows[std::size_t(local + count)].depth > depth)
+            ++count;
+    }
     m_scroll = m_state->groupListScroll();
-    beginRemoveRows({}, row, row);
-    return {group, row};
+    beginRemoveRows({}, row, row + count - 1);
+    return {group, row, count};
 }
 
 void GroupListModel::endKeyRemoval(const Removal &removal)
@@ -566,18 +717,27 @@ void GroupListModel::endKeyRemoval(const Removal &removal)
     if (removal.group < 0)
         return;
     const std::size_t group = std::size_t(removal.group);
-    const auto *reference = referenceGroup(removal.group);
     Entry &entry = m_layout[group];
     if (removal.row < 0) {
-        // A collapsed entry: no row to take away, just the count.
-        entry.keys = reference ? int(reference->size()) : 0;
+        // Nothing shown went: the rows are made again on the next change.
+        entry.built = false;
         return;
     }
     const qreal top = rowTop(removal.row);
-    entry.keys -= 1;
-    entry.shownKeys -= 1;
+    // The rows as the contents hold them now: the old ones less those removed.
+    Entry now = builtEntry(group, nullptr);
+    if (now.keys != entry.shownKeys - removal.count) {
+        // The contents lost more than the announced rows; show no more rows
+        // than announced, and let the next change bring the list in line.
+        now.keys = entry.shownKeys - removal.count;
+        now.built = false;
+        if (now.rows && std::size_t(now.keys) < now.rows->size())
+            now.rows = std::make_shared<const std::vector<nested::Row>>(now.rows->begin(), now.rows->begin() + now.keys);
+    }
+    now.shownKeys = now.keys;
+    entry = std::move(now);
     recomputeFrom(group);
-    scrollForRemoval(top, top + stringRowHeight);
+    scrollForRemoval(top, top + stringRowHeight * removal.count);
     endRemoveRows();
     m_state->setGroupListScroll(m_scroll);
     keepScrollInRange();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/nested_rows.h"
 #include "editor/search_hits.h"
 
 #include <QAbstractListModel>
@@ -9,6 +10,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/string_view.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace tallywick {
@@ -32,6 +34,8 @@ const boost::json::object *groupObjectOf(const boost::json::object &content, boo
 
 /// What `group` (a file's group object, possibly null) holds under `stringKey`.
 CellKind cellKindOf(const boost::json::object *group, boost::json::string_view stringKey);
+/// The kind of `value`; Missing for null.
+CellKind cellKindOfValue(const boost::json::value *value);
 
 /// The group list as one flat list, so that a view builds only the rows in
 /// view, even inside a group of many keys. Each group entry is a header bar,
@@ -80,6 +84,11 @@ public:
         TextsRole,     ///< one text per language file; empty where a cell is not a text
         CellKindsRole, ///< one CellKind per language file
         RowColorRole,
+        DepthRole,     ///< 0 for a key of the group, one more per level below
+        KeyPathRole,   ///< the keys from the group down to the row
+        IsObjectRole,  ///< the reference file holds an object here: the row opens
+        OpenRole,      ///< an object row that shows its keys
+        TextCountRole, ///< texts inside an object row
     };
     Q_ENUM(Role)
 
@@ -107,6 +116,9 @@ public:
     /// Row of `stringKey` in `group`; -1 while the group is collapsed or lacks
     /// the key.
     Q_INVOKABLE int stringRow(int group, const QString &stringKey) const;
+    /// Row of the key at `keyPath` (the keys from the group down) in `group`;
+    /// -1 while it is not shown.
+    Q_INVOKABLE int pathRow(int group, const QStringList &keyPath) const;
     /// Offset of the top of `row` in the whole list.
     Q_INVOKABLE qreal rowTop(int row) const;
     /// The row that covers `offset` (the last row past the end, -1 when empty).
@@ -114,17 +126,21 @@ public:
     /// Cell kind (a Cell value) of file `file` in the row of `stringKey` in
     /// `group`, for the sheets: what the file holds there.
     Q_INVOKABLE int cellKind(int group, const QString &stringKey, int file) const;
+    /// The same for the key at `keyPath` below the group.
+    Q_INVOKABLE int pathCellKind(int group, const QStringList &keyPath, int file) const;
 
-    /// Where the row at `offset` stands in the contents: its group, and its key
-    /// index, or -1 for the header bar, strip and gap.
+    /// Where the row at `offset` stands in the contents: its group, and its
+    /// place in the group with every level open, or -1 for the header bar and
+    /// strip (the largest int for the gap).
     RowPlace placeAtOffset(qreal offset) const;
 
-    /// Removes `stringKey` from group `groupKey` through `remove`, announcing
-    /// the removal of its row so that the view keeps its place.
+    /// Removes the key at `keyPath` from group `groupKey` through `remove`,
+    /// announcing the removal of its row (and of the rows shown below it) so
+    /// that the view keeps its place.
     template<typename Remove>
-    void removeStringKey(const QString &groupKey, const QString &stringKey, Remove remove)
+    void removeStringKey(const QString &groupKey, const QStringList &keyPath, Remove remove)
     {
-        const auto removal = beginKeyRemoval(groupKey, stringKey);
+        const auto removal = beginKeyRemoval(groupKey, keyPath);
         remove();
         endKeyRemoval(removal);
     }
@@ -143,19 +159,30 @@ signals:
 private:
     struct Entry
     {
-        int keys = 0;          ///< string keys of the reference group
+        int keys = 0;          ///< rows the group shows while expanded
         bool expanded = false; ///< rows shown: its keys, else the strip
         int shownKeys = 0;     ///< string rows in the list (while expanded)
+        std::uint32_t total = 0;       ///< rows with every level open
+        std::uint64_t fingerprint = 0; ///< see nested::Rows
+        /// The shown rows of a group that nests; null for a group of plain
+        /// keys, whose row i is key i.
+        std::shared_ptr<const std::vector<nested::Row>> rows;
+        /// The contents revision and expansion generation `rows` was made for.
+        bool built = false;
+        quint64 set = 0;
+        quint64 revision = 0;
+        quint64 generation = 0;
     };
     struct Removal
     {
         int group = -1;
         int row = -1;
+        int count = 0;
     };
     struct Anchor
     {
         int group = -1;
-        int key = -1;   ///< key index of a string row, else -1
+        int key = -1;   ///< place (with every level open) of a string row, else -1
         int piece = 0;  ///< RowKind of the anchored row
         qreal delta = 0;
     };
@@ -164,6 +191,11 @@ private:
     static qreal heightOf(const Entry &entry);
 
     std::vector<Entry> wantedLayout() const;
+    Entry builtEntry(std::size_t group, const Entry *cached) const;
+    /// Place of shown row `row` of `entry`, and the shown row at or after a place.
+    static std::uint32_t placeOfRow(const Entry &entry, int row);
+    static int rowOfPlace(const Entry &entry, std::uint32_t place);
+    nested::Row rowOf(const Entry &entry, int group, int row) const;
     void relayout();
     void replaceLayout(std::vector<Entry> layout, bool keepAnchor);
     void recomputeFrom(std::size_t group);
@@ -178,12 +210,12 @@ private:
     void scrollForRemoval(qreal from, qreal to);
     void recolour();
 
-    Removal beginKeyRemoval(const QString &groupKey, const QString &stringKey);
+    Removal beginKeyRemoval(const QString &groupKey, const QStringList &keyPath);
     void endKeyRemoval(const Removal &removal);
 
     // Steps of a fine-grained change of one group, each inside its own
     // begin/end pair.
-    void showKeys(std::size_t group, int keys);
+    void changeRows(std::size_t group, const Entry &want);
     void setExpanded(std::size_t group, bool expanded);
 
     MyHomePageState *m_state;
@@ -192,7 +224,7 @@ private:
     std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end
     qreal m_viewportHeight = 0;
     qreal m_scroll = 0;                   ///< the scroll offset while rows change
-    const void *m_setIdentity = nullptr;  ///< the set the layout was made for
+    quint64 m_setGeneration = 0;          ///< the set the layout was made for
     bool m_relayouting = false;
 };
 

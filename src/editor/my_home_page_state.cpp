@@ -137,6 +137,8 @@ void MyHomePageState::dropSet()
     m_fileNames.reset();
     m_jsonContents.reset();
     m_groupExpanded.reset();
+    m_nested.setAll(false);
+    ++m_setGeneration;
 
     if (wasSearching)
         emit isSearchingChanged();
@@ -243,6 +245,8 @@ void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
     m_fileNames = std::move(set.fileNames);
     m_jsonContents = std::move(set.contents);
     m_groupExpanded = std::vector<bool>();
+    m_nested.setAll(false);
+    ++m_setGeneration;
     if (keepFiles)
         m_files = std::move(set.files);
     else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/edit_history.h"
+#include "editor/nested_rows.h"
 #include "editor/search_hits.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
@@ -136,6 +137,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
     /// There is an undone change to redo (Ctrl+Shift+Z).
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
+    /// Where the add sheet adds a key: the keys from the group down to the
+    /// object that takes it; empty for a key of the group itself.
+    Q_PROPERTY(QStringList addPath READ addPath NOTIFY addPathChanged)
 
 public:
     static const QString noSearchText; ///< "---**"
@@ -179,6 +183,9 @@ public:
 
     /// Expansion flag of each group of the reference file; null while absent.
     const std::vector<bool> *groupExpanded() const { return m_groupExpanded ? &*m_groupExpanded : nullptr; }
+    /// Which objects below the groups show their keys.
+    const NestedExpansion &nestedExpansion() const { return m_nested; }
+    QStringList addPath() const { return m_addPath; }
 
     bool openEnabled() const { return !hasFiles(); }
     bool saveEnabled() const { return m_isEdited; }
@@ -262,9 +269,13 @@ public:
     Q_INVOKABLE void searchFieldChanged(const QString &text);
     /// Inverts the expansion flag of group `groupIndex`.
     Q_INVOKABLE void toggleGroup(int groupIndex);
+    /// Opens or closes the object at `keyPath` below group `groupIndex`.
+    Q_INVOKABLE void toggleNested(int groupIndex, const QStringList &keyPath);
+    /// The object at `keyPath` below group `groupIndex` shows its keys.
+    Q_INVOKABLE bool isNestedOpen(int groupIndex, const QStringList &keyPath) const;
     /// Brings the expansion flags up to one per group of the reference file.
     void ensureGroupFlags();
-    /// Sets every present expansion flag to `expanded`.
+    /// Sets every present expansion flag to `expanded`, at every level.
     void setAllGroupsExpanded(bool expanded);
     /// The search hit test: search is on and `stringKey` or one of `texts`,
     /// in upper case, contains the search text in upper case.
@@ -274,6 +285,9 @@ public:
     /// Expands group `groupIndex` and asks the group list to bring it into
     /// view, and its row `stringKey` when that is not empty.
     Q_INVOKABLE void revealItem(int groupIndex, const QString &stringKey);
+    /// The same for the key at `keyPath` below the group, opening every
+    /// object above it.
+    Q_INVOKABLE void revealPath(int groupIndex, const QStringList &keyPath);
     /// Enter (Shift+Enter) in the search field: reveals the next (previous)
     /// row that the search text hits, from the top of the list's view.
     Q_INVOKABLE void revealSearchHit(bool backwards);
@@ -282,6 +296,10 @@ public:
     /// marks the set as edited.
     Q_INVOKABLE void deleteItem(const QString &groupKey, const QString &stringKey);
     void _deleteItem(const QString &groupKey, const QString &stringKey);
+    /// The same for the key at `keyPath` below the group (an object goes
+    /// with everything in it).
+    Q_INVOKABLE void deleteItemAt(const QString &groupKey, const QStringList &keyPath);
+    void _deleteItemAt(const QString &groupKey, const QStringList &keyPath);
 
     /// A tap on the string row `stringKey` of group `groupIndex`: fills the
     /// value editors from that group in every file and raises the edit sheet.
@@ -290,16 +308,27 @@ public:
     /// in group `groupKey` (empty where it holds none) and raises the edit
     /// sheet.
     void _editItemDialog(const QString &groupKey, const QString &stringKey);
+    /// The same for the text at `keyPath` below the group.
+    Q_INVOKABLE void editItemAt(int groupIndex, const QStringList &keyPath);
+    void editItemDialogAt(const QString &groupKey, const QStringList &keyPath);
+    /// "GROUP › KEY › KEY", the edit sheet's title for a nested text.
+    Q_INVOKABLE QString pathTitle(const QString &groupKey, const QStringList &keyPath) const;
     /// For the edit sheet, one entry per file: empty where the file's field
     /// edits a text (or a missing key), else the JSON of the value of another
     /// kind that the file holds under the key, which the sheet shows
     /// read-only and "Save changes" never overwrites.
     Q_INVOKABLE QStringList lockedValues(const QString &groupKey, const QString &stringKey) const;
+    /// The same at `keyPath`; a file that holds a value of another kind on
+    /// the way there shows that value, which is never overwritten either.
+    Q_INVOKABLE QStringList lockedValuesAt(const QString &groupKey, const QStringList &keyPath) const;
     /// "Save changes" of the edit sheet: writes value editor i under
     /// `stringKey` in group `groupKey` of file i, in place, and marks the set
     /// as edited 500 ms later. A file that lacks the key gets it only when its
     /// editor holds a text, at the place the reference file's order gives.
     Q_INVOKABLE void saveItemChanges(const QString &groupKey, const QString &stringKey);
+    /// The same at `keyPath`; a file that lacks objects along the path gets
+    /// them, each where the reference file's order places it.
+    Q_INVOKABLE void saveItemChangesAt(const QString &groupKey, const QStringList &keyPath);
 
     /// The floating "+": empties the group key and raises the add sheet in
     /// group mode.
@@ -307,10 +336,14 @@ public:
     /// "+ String" of group `groupIndex`: puts the group key in and raises the
     /// add sheet in string mode.
     Q_INVOKABLE void addStringPressed(int groupIndex);
+    /// The "+" of an object row: raises the add sheet in string mode, to add
+    /// a key inside the object at `keyPath` below group `groupIndex`.
+    Q_INVOKABLE void addStringInPressed(int groupIndex, const QStringList &keyPath);
     /// Empties the string key and every value editor, then raises the add
     /// sheet in group mode (no index) or string mode.
     void _rowAddNewGroupOrString(std::optional<int> groupIndex);
     void _clearEditTexts();
+    void setAddPath(const QStringList &keyPath);
     /// "Add" of the add sheet: adds the group of `groupKeyText` (group mode)
     /// or the string key of `stringKeyText` to that group (string mode) in
     /// every file, with the text of each file's value editor, marks the set
@@ -336,6 +369,9 @@ public:
     /// How many changes the contents have had; a save compares it before and
     /// after its writes to know whether what it wrote is still all there is.
     quint64 contentsRevision() const { return m_contentsRevision; }
+    /// Counts the sets installed (and their closing): what was made for one
+    /// set is never taken for another's.
+    quint64 setGeneration() const { return m_setGeneration; }
 
 signals:
     void groupListScrollChanged();
@@ -366,11 +402,13 @@ signals:
 
     /// Shows `text` in the transient message bar.
     void messageRequested(const QString &text);
-    /// Raises the edit sheet for `stringKey` of group `groupKey`.
-    void editSheetRequested(const QString &groupKey, const QString &stringKey);
+    /// Raises the edit sheet for `stringKey` of group `groupKey`, the last of
+    /// the keys `keyPath` that lead to it.
+    void editSheetRequested(const QString &groupKey, const QString &stringKey, const QStringList &keyPath);
     /// Asks the group list to bring group `groupIndex` into view, and its row
-    /// `stringKey` when that is not empty.
-    void revealRequested(int groupIndex, const QString &stringKey);
+    /// at `keyPath` (whose last key is `stringKey`) when that is not empty.
+    void revealRequested(int groupIndex, const QString &stringKey, const QStringList &keyPath);
+    void addPathChanged();
     /// Raises the add sheet; `groupMode` is false in string mode.
     void addSheetRequested(bool groupMode);
     /// Raises the download sheet.
@@ -382,6 +420,7 @@ private:
     {
         LoadedSet set;
         std::vector<bool> groupExpanded;
+        NestedExpansion nested;
     };
     /// One undoable change: the places it changed in the contents, or the
     /// set a reset closed.
@@ -424,6 +463,8 @@ private:
     std::optional<QStringList> m_fileNames;
     std::optional<std::vector<boost::json::object>> m_jsonContents;
     std::optional<std::vector<bool>> m_groupExpanded;
+    NestedExpansion m_nested;
+    QStringList m_addPath;
 
     GroupListModel *m_groupList;
     SearchHits *m_searchHits = new SearchHits(this);
@@ -439,6 +480,7 @@ private:
     /// state moved on leaves nothing behind.
     quint64 m_loadGeneration = 0;
     quint64 m_contentsRevision = 0;
+    quint64 m_setGeneration = 0;
 
     History<EditStep> m_history{undoLimit};
     /// The history position of the contents last saved or opened; none when

@@ -97,6 +97,7 @@ void SearchHits::restart()
     const bool hadHits = !m_places.empty();
     m_places.clear();
     m_cursor = {};
+    m_stack.clear();
     m_needle = active ? SearchNeedle(m_state->searchText()) : SearchNeedle();
     setCurrent(-1);
     if (active != m_active) {
@@ -130,30 +131,50 @@ void SearchHits::runSlice(qint64 budgetMs)
     const std::size_t before = m_places.size();
     const auto &reference = contents->front();
     const std::size_t files = std::min<std::size_t>(std::size_t(m_state->languageCount()), contents->size());
-    std::vector<const boost::json::object *> groups(files);
 
+    // A walk of each group's keys at every depth, in row order, with each
+    // file's object at the same place beside the reference's. It stops
+    // between keys when the slice runs out and goes on from there: nothing
+    // in the contents changes in between, since every change starts the
+    // count again.
     int sinceCheck = 0;
     bool outOfTime = false;
     while (!outOfTime && std::size_t(m_cursor.group) < reference.size()) {
-        const auto &entry = *(reference.begin() + m_cursor.group);
-        const auto *group = groupObjectOf(reference, entry.key());
-        const int keys = group ? int(group->size()) : 0;
-        for (std::size_t f = 0; f < files; ++f)
-            groups[f] = groupObjectOf((*contents)[f], entry.key());
-
-        while (m_cursor.key < keys) {
-            const auto key = (group->begin() + m_cursor.key)->key();
+        if (m_stack.empty()) {
+            const auto &entry = *(reference.begin() + m_cursor.group);
+            Frame frame{groupObjectOf(reference, entry.key()), 0, std::vector<const boost::json::object *>(files)};
+            for (std::size_t f = 0; f < files; ++f)
+                frame.files[f] = groupObjectOf((*contents)[f], entry.key());
+            m_stack.push_back(std::move(frame));
+            m_cursor.key = 0;
+        }
+        while (!m_stack.empty()) {
+            Frame &top = m_stack.back();
+            if (!top.object || top.next >= top.object->size()) {
+                m_stack.pop_back();
+                continue;
+            }
+            const auto &item = *(top.object->begin() + top.next++);
+            const auto key = item.key();
             bool hit = m_needle.foundIn(key);
             for (std::size_t f = 0; !hit && f < files; ++f) {
-                if (!groups[f])
+                if (!top.files[f])
                     continue;
-                const auto it = groups[f]->find(key);
-                if (it != groups[f]->end() && it->value().is_string())
+                const auto it = top.files[f]->find(key);
+                if (it != top.files[f]->end() && it->value().is_string())
                     hit = m_needle.foundIn(boost::json::string_view(it->value().get_string()));
             }
             if (hit)
                 m_places.push_back(m_cursor);
             ++m_cursor.key;
+            if (item.value().is_object()) {
+                Frame below{&item.value().get_object(), 0, std::vector<const boost::json::object *>(files)};
+                for (std::size_t f = 0; f < files; ++f) {
+                    const boost::json::value *value = top.files[f] ? top.files[f]->if_contains(key) : nullptr;
+                    below.files[f] = value ? value->if_object() : nullptr;
+                }
+                m_stack.push_back(std::move(below)); // `top` may move
+            }
             if (budgetMs >= 0 && ++sinceCheck == 64) {
                 sinceCheck = 0;
                 if (clock.elapsed() >= budgetMs) {
@@ -162,7 +183,7 @@ void SearchHits::runSlice(qint64 budgetMs)
                 }
             }
         }
-        if (m_cursor.key >= keys) {
+        if (m_stack.empty()) {
             ++m_cursor.group;
             m_cursor.key = 0;
         }

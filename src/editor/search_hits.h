@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <boost/json/object.hpp>
 #include <boost/json/string_view.hpp>
 
 #include <compare>
@@ -44,8 +45,9 @@ private:
     bool m_valid = false;
 };
 
-/// Where a string row stands in the contents: group index and key index in
-/// the reference file, both counted from 0 in file order.
+/// Where a string row stands in the contents: group index, and its place in
+/// the group with every level open (for a group of plain keys, the key
+/// index), both counted from 0 in file order.
 struct RowPlace
 {
     int group = 0;
@@ -118,7 +120,16 @@ private:
     QTimer m_timer;
     SearchNeedle m_needle;
     std::vector<RowPlace> m_places;
+    /// Where the count stands: the group and row next to look at, and the
+    /// objects above that row (the reference's, and each file's beside it).
     RowPlace m_cursor;
+    struct Frame
+    {
+        const boost::json::object *object;
+        std::size_t next;
+        std::vector<const boost::json::object *> files;
+    };
+    std::vector<Frame> m_stack;
     bool m_active = false;
     bool m_counting = false;
     int m_current = -1;

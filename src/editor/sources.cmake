@@ -10,6 +10,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/load_set.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h
+    ${CMAKE_CURRENT_LIST_DIR}/nested_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.h
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.cpp

@@ -3,6 +3,7 @@
 // mark that follows it, and the reset that closes a set into it.
 #include "editor/my_home_page_state.h"
 
+#include "editor/nested_rows.h"
 #include "json/text.h"
 
 #include <algorithm>
@@ -78,8 +79,11 @@ void MyHomePageState::applyPlaces(const EditStep &step, bool after)
     const auto group = reference.find(place->group);
     if (group == reference.end())
         return;
-    const bool keyShown = place->key && group->value().is_object() && group->value().get_object().contains(*place->key);
-    revealItem(int(group - reference.begin()), keyShown ? json::toQString(*place->key) : QString());
+    QStringList keys;
+    for (const std::string &key : place->keys)
+        keys << json::toQString(key);
+    const bool keyShown = !keys.isEmpty() && nested::valueAt(group->value().if_object(), keys);
+    revealPath(int(group - reference.begin()), keyShown ? keys : QStringList());
 }
 
 void MyHomePageState::closeSet(EditStep &step)
@@ -90,6 +94,7 @@ void MyHomePageState::closeSet(EditStep &step)
     closed.set.contents = std::move(*m_jsonContents);
     if (m_groupExpanded)
         closed.groupExpanded = std::move(*m_groupExpanded);
+    closed.nested = m_nested;
     step.closed = std::move(closed);
     dropSet();
 }
@@ -102,6 +107,7 @@ void MyHomePageState::reopenSet(EditStep &step)
     const std::size_t groups = m_jsonContents->empty() ? 0 : m_jsonContents->front().size();
     closed.groupExpanded.resize(groups, false);
     m_groupExpanded = std::move(closed.groupExpanded);
+    m_nested = std::move(closed.nested);
     emit groupExpandedChanged();
 }
 

@@ -120,9 +120,9 @@ Item {
     Connections {
         target: body.editor
         function onGroupListScrollChanged() { body.followState() }
-        function onRevealRequested(groupIndex, stringKey) {
+        function onRevealRequested(groupIndex, stringKey, keyPath) {
             const model = body.editor.groupList
-            let row = stringKey !== "" ? model.stringRow(groupIndex, stringKey) : -1
+            let row = keyPath.length > 0 ? model.pathRow(groupIndex, keyPath) : -1
             if (row < 0)
                 row = model.headerRow(groupIndex)
             body.revealRow(row)

@@ -24,6 +24,11 @@ Item {
     required property var texts
     required property var cellKinds
     required property color rowColor
+    required property int depth
+    required property var keyPath
+    required property bool isObject
+    required property bool open
+    required property int textCount
 
     readonly property color barColor: Qt.rgba(editor.accent.r, editor.accent.g, editor.accent.b, 200 / 255)
 
@@ -102,6 +107,11 @@ Item {
         texts: row.texts
         cellKinds: row.cellKinds
         rowColor: row.rowColor
+        depth: row.depth
+        keyPath: row.keyPath
+        isObject: row.isObject
+        open: row.open
+        textCount: row.textCount
         currentHit: row.kind === GroupListModel.StringRow && row.editor.searchHits.currentGroup === row.groupIndex
                     && row.editor.searchHits.currentKey === row.keyIndex
     }

@@ -97,7 +97,7 @@ Item {
     Connections {
         target: editor
         function onDownloadSheetRequested() { downloadSheet.open() }
-        function onEditSheetRequested(groupKey, stringKey) { editSheet.openFor(groupKey, stringKey) }
+        function onEditSheetRequested(groupKey, stringKey, keyPath) { editSheet.openFor(groupKey, stringKey, keyPath) }
         function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }
     }
 

@@ -5,7 +5,10 @@ import Tallywick
 // One string key of an expanded group: the key cell (delete button and key)
 // and one value cell per language file, under the language's name. A cell
 // whose file holds no text under the key says so, dimmed, so that every
-// language keeps its column.
+// language keeps its column. A key below the group's own keys is indented a
+// step per level; a key whose value is an object opens and closes with a
+// tap, has a "+" that adds a key inside it, and shows closed how many texts
+// it holds.
 Item {
     id: row
 
@@ -21,6 +24,13 @@ Item {
     required property color rowColor
     /// The search hit that Enter last stepped to: drawn with a frame.
     required property bool currentHit
+    /// 0 for a key of the group, one more per level below.
+    required property int depth
+    /// The keys from the group down to this one.
+    required property var keyPath
+    required property bool isObject
+    required property bool open
+    required property int textCount
 
     readonly property var kindMarks: ["", "missing", "number", "boolean", "null", "object", "array"]
     // The separators are drawn a hair short of opaque (alpha 254). The
@@ -40,7 +50,8 @@ Item {
         MouseArea {
             objectName: "rowTapArea"
             anchors.fill: parent
-            onClicked: row.editor.editItemPressed(row.groupIndex, row.stringKey)
+            onClicked: row.isObject ? row.editor.toggleNested(row.groupIndex, row.keyPath)
+                                    : row.editor.editItemAt(row.groupIndex, row.keyPath)
         }
 
         Rectangle {
@@ -65,18 +76,64 @@ Item {
                     id: deleteArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.editor.deleteItem(row.groupKey, row.stringKey)
+                    onClicked: row.editor.deleteItemAt(row.groupKey, row.keyPath)
                 }
             }
+            // A plain glyph, not an Icon: every row would carry a shape.
             Text {
-                objectName: "keyText"
-                anchors { left: deleteButton.right; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                text: row.stringKey
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                objectName: "nestedArrow"
+                visible: row.isObject
+                x: deleteButton.width + 12 * row.depth
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.open ? "\u25BE" : "\u25B8"
                 color: "white"
-                font { bold: true; italic: true; pixelSize: 14 }
+                font.pixelSize: 16
+            }
+            Column {
+                anchors {
+                    left: deleteButton.right; leftMargin: 12 * row.depth + (row.isObject ? 20 : 0)
+                    right: addInside.visible ? addInside.left : parent.right; rightMargin: 4
+                    verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    objectName: "keyText"
+                    width: parent.width
+                    text: row.stringKey
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: "white"
+                    font { bold: true; italic: true; pixelSize: 14 }
+                }
+                Text {
+                    objectName: "textCount"
+                    visible: row.isObject && !row.open
+                    width: parent.width
+                    text: row.textCount === 1 ? "1 text" : row.textCount + " texts"
+                    elide: Text.ElideRight
+                    color: "white"
+                    font { italic: true; pixelSize: 10 }
+                }
+            }
+            Item {
+                id: addInside
+                objectName: "addInsideButton"
+                visible: row.isObject
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                width: 30
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "+"
+                    color: addInsideArea.pressed ? row.editor.buttonFill : "white"
+                    font { bold: true; pixelSize: 20 }
+                }
+                MouseArea {
+                    id: addInsideArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: row.editor.addStringInPressed(row.groupIndex, row.keyPath)
+                }
             }
         }
 

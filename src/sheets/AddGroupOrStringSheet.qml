@@ -34,6 +34,9 @@ BottomSheet {
 
     title: groupMode ? "ADD GROUP" : "ADD STRING"
 
+    /// Where string mode adds the key: the group, or an object below it.
+    readonly property bool nested: !groupMode && editor.addPath.length > 0
+
     // Holds the keyboard focus while no field has it, so that the sheet's
     // keys work from the start.
     Item {
@@ -58,6 +61,22 @@ BottomSheet {
                 enabled: sheet.groupMode
                 strong: !sheet.groupMode
                 onTextEdited: sheet.problem = ""
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 16
+            visible: sheet.nested
+            Label { text: "Inside:"; Layout.preferredWidth: 90 }
+            Label {
+                objectName: "addPathLabel"
+                Layout.fillWidth: true
+                text: sheet.nested ? sheet.editor.pathTitle(sheet.editor.groupKeyText.text, sheet.editor.addPath) : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font.bold: true
             }
         }
 

@@ -6,19 +6,24 @@ import QtQuick.Layouts
 
 // Edits the texts of one string key in every language file. The editor
 // state fills the value editors before the sheet comes up; "Save changes"
-// hands them back to it, and every other way of closing writes nothing.
+// hands them back to it, and every other way of closing writes nothing. A
+// text below the group's own keys has its path as the sheet's title.
 BottomSheet {
     id: sheet
     objectName: "editSheet"
 
     property string groupKey
     property string stringKey
+    /// The keys from the group down to the text; its last one is stringKey.
+    property var keyPath: []
 
-    /// Raises the sheet for `stringKey` of group `groupKey`.
-    function openFor(groupKey, stringKey) {
+    /// Raises the sheet for `stringKey` of group `groupKey`, reached through
+    /// `keyPath` (just the string key when left out).
+    function openFor(groupKey, stringKey, keyPath) {
         sheet.groupKey = groupKey
         sheet.stringKey = stringKey
-        rows.lockedValues = editor.lockedValues(groupKey, stringKey)
+        sheet.keyPath = keyPath && keyPath.length > 0 ? keyPath : [stringKey]
+        rows.lockedValues = editor.lockedValuesAt(groupKey, sheet.keyPath)
         rows.positionViewAtBeginning()
         // Nothing keeps the focus from the last time: no field takes it.
         keyHolder.focus = true
@@ -27,10 +32,10 @@ BottomSheet {
 
     function saveChanges() {
         close()
-        editor.saveItemChanges(groupKey, stringKey)
+        editor.saveItemChangesAt(groupKey, keyPath)
     }
 
-    title: "EDIT STRING"
+    title: keyPath.length > 1 ? editor.pathTitle(groupKey, keyPath) : "EDIT STRING"
 
     // Holds the keyboard focus while no field has it, so that the sheet's
     // keys work from the start.

@@ -196,7 +196,8 @@ void AddGroupOrStringTest::successMarksExpandsAndReveals()
     QCOMPARE(edited.count(), 1);
     QCOMPARE(set.state.isEdited(), true);
     QCOMPARE(revealed.count(), 1);
-    QCOMPARE(revealed.first(), (QVariantList{revealedGroup, stringKey}));
+    QCOMPARE(revealed.first(), (QVariantList{revealedGroup, stringKey,
+                                             stringKey.isEmpty() ? QStringList() : QStringList{stringKey}}));
     // The group is open, and no other group changed.
     std::vector<bool> expanded(4, false);
     expanded.resize(set.state.jsonContents()->front().size());

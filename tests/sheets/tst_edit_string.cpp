@@ -82,7 +82,7 @@ void EditStringTest::fillsTheFieldsFromEveryFile()
     QCOMPARE(texts(set), expectedTexts);
     QCOMPARE(raised.count(), 1);
     const QString groupKey = groupIndex == 0 ? QStringLiteral("g") : QStringLiteral("h");
-    QCOMPARE(raised.first(), (QVariantList{groupKey, stringKey}));
+    QCOMPARE(raised.first(), (QVariantList{groupKey, stringKey, QStringList{stringKey}}));
     QCOMPARE(set.state.lockedValues(groupKey, stringKey), expectedLocked);
     QCOMPARE(set.state.isEdited(), false);
 }

@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: MIT
+// Keys nested below the groups, through the real editor state and its group
+// list: rows that open and close at any depth, every language's cell at
+// every level, editing, deleting and adding below a group, undo of each,
+// and search across every level. The set is tests/data/nested (see its
+// README for what each file holds).
+#include "editor/group_list_model.h"
+#include "editor/my_home_page_state.h"
+#include "editor/search_hits.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+using namespace tallywick;
+
+namespace {
+
+LoadedSet nestedSet()
+{
+    LoadedSet set;
+    for (const char *name : {"en.json", "de.json", "fr.json"}) {
+        const QString path = QStringLiteral(TALLYWICK_TEST_DATA "/nested/") + QLatin1String(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        set.files << path;
+        set.fileNames << QLatin1String(name);
+        set.contents.push_back(boost::json::parse(file.readAll().toStdString()).as_object());
+    }
+    return set;
+}
+
+/// The string rows of group `group` as "KEY" indented two spaces per level,
+/// with "+" for a closed object and "-" for an open one.
+QStringList shownRows(const GroupListModel &model, int group)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        if (model.data(index, GroupListModel::KindRole).toInt() != GroupListModel::StringRow
+            || model.data(index, GroupListModel::GroupIndexRole).toInt() != group)
+            continue;
+        QString line = QString(2 * model.data(index, GroupListModel::DepthRole).toInt(), QLatin1Char(' '))
+            + model.data(index, GroupListModel::StringKeyRole).toString();
+        if (model.data(index, GroupListModel::IsObjectRole).toBool())
+            line += model.data(index, GroupListModel::OpenRole).toBool() ? QStringLiteral(" -") : QStringLiteral(" +");
+        rows << line;
+    }
+    return rows;
+}
+
+int rowOf(const GroupListModel &model, int group, const QStringList &path)
+{
+    const int row = model.pathRow(group, path);
+    if (row < 0)
+        qFatal("no row shown for %s", qPrintable(path.join(QLatin1Char('/'))));
+    return row;
+}
+
+QString contentJson(const MyHomePageState &state, int file)
+{
+    return QString::fromStdString(boost::json::serialize((*state.jsonContents())[std::size_t(file)]));
+}
+
+enum Group { App = 0, AdfViewer = 1, Flat = 2 };
+
+} // namespace
+
+class NestedTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void objectRowsOpenInPlaceAtAnyDepth();
+    void everyLanguageKeepsItsColumnAtEveryLevel();
+    void expansionSurvivesChangesAndANewSetStartsClosed();
+    void editWritesEveryLanguageAndMakesMissingLevels();
+    void deleteTakesTheObjectFromEveryFile();
+    void addInsideAnObject_data();
+    void addInsideAnObject();
+    void searchCountsAndRevealsNestedHits();
+
+private:
+    std::unique_ptr<MyHomePageState> m_state;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+    GroupListModel *model() { return m_state->groupList(); }
+};
+
+void NestedTest::init()
+{
+    m_state = std::make_unique<MyHomePageState>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_state->groupList(),
+                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model()->setViewportHeight(400);
+    m_state->commitLoadedSet(nestedSet());
+}
+
+void NestedTest::cleanup()
+{
+    m_tester.reset();
+    m_state.reset();
+}
+
+void NestedTest::objectRowsOpenInPlaceAtAnyDepth()
+{
+    m_state->toggleGroup(App);
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU +", "GREETING"}));
+    const QModelIndex menu = model()->index(rowOf(*model(), App, {"MENU"}));
+    QCOMPARE(model()->data(menu, GroupListModel::TextCountRole).toInt(), 4);
+    QCOMPARE(model()->data(menu, GroupListModel::KeyPathRole).toStringList(), QStringList{"MENU"});
+
+    // Opening adds just the object's keys below it; the rows around stay.
+    QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
+    m_state->toggleNested(App, {"MENU"});
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT +", "GREETING"}));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), rowOf(*model(), App, {"MENU", "OPEN"}));
+    QCOMPARE(inserted.first().at(2).toInt(), rowOf(*model(), App, {"MENU", "RECENT"}));
+    QCOMPARE(reset.count(), 0);
+
+    m_state->toggleNested(App, {"MENU", "RECENT"});
+    QCOMPARE(shownRows(*model(), App),
+             (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY", "GREETING"}));
+    const QModelIndex clear = model()->index(rowOf(*model(), App, {"MENU", "RECENT", "CLEAR"}));
+    QCOMPARE(model()->data(clear, GroupListModel::KeyPathRole).toStringList(), (QStringList{"MENU", "RECENT", "CLEAR"}));
+
+    // Closing the outer object hides everything below it; opened again, the
+    // inner object is still open.
+    m_state->toggleNested(App, {"MENU"});
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU +", "GREETING"}));
+    m_state->toggleNested(App, {"MENU"});
+    QCOMPARE(shownRows(*model(), App).size(), 8);
+
+    // A text is not an object: nothing opens.
+    m_state->toggleNested(App, {"TITLE"});
+    QCOMPARE(shownRows(*model(), App).size(), 8);
+    // A group of plain keys shows as ever.
+    m_state->toggleGroup(Flat);
+    QCOMPARE(shownRows(*model(), Flat), (QStringList{"ONE", "TWO"}));
+}
+
+void NestedTest::everyLanguageKeepsItsColumnAtEveryLevel()
+{
+    m_state->toggleGroup(AdfViewer);
+    m_state->toggleNested(AdfViewer, {"ACTIONS"});
+    m_state->toggleNested(AdfViewer, {"ACTIONS", "SHARE"});
+    QCOMPARE(shownRows(*model(), AdfViewer),
+             (QStringList{"ACTIONS -", "  DOWNLOAD", "  a/b.c", "  SHARE -", "    LINK", "LIST", "COUNT", "EMPTY_TEXT"}));
+
+    const auto cells = [&](const QStringList &path) {
+        const QModelIndex index = model()->index(rowOf(*model(), AdfViewer, path));
+        QStringList out;
+        const QStringList texts = model()->data(index, GroupListModel::TextsRole).toStringList();
+        const QVariantList kinds = model()->data(index, GroupListModel::CellKindsRole).toList();
+        for (int f = 0; f < 3; ++f)
+            out << (kinds[f].toInt() == GroupListModel::TextCell ? texts[f] : QString("<%1>").arg(kinds[f].toInt()));
+        return out;
+    };
+    const QString missing = QString("<%1>").arg(GroupListModel::MissingCell);
+    const QString object = QString("<%1>").arg(GroupListModel::ObjectCell);
+    // de holds a text where the reference holds an object: that row shows
+    // the text, every row below it is missing in de.
+    QCOMPARE(cells({"ACTIONS"}), (QStringList{object, "Aktionen", object}));
+    QCOMPARE(cells({"ACTIONS", "DOWNLOAD"}), (QStringList{"Download", missing, "Télécharger"}));
+    QCOMPARE(cells({"ACTIONS", "a/b.c"}), (QStringList{"Slash and dot", missing, "Barre et point"}));
+    QCOMPARE(cells({"ACTIONS", "SHARE", "LINK"}), (QStringList{"Copy link", missing, missing}));
+    QCOMPARE(cells({"EMPTY_TEXT"}), (QStringList{"", "Leer", ""}));
+    QCOMPARE(model()->pathCellKind(AdfViewer, {"LIST"}, 1), int(GroupListModel::ArrayCell));
+    QCOMPARE(model()->pathCellKind(AdfViewer, {"ACTIONS", "SHARE"}, 2), int(GroupListModel::ObjectCell));
+}
+
+void NestedTest::expansionSurvivesChangesAndANewSetStartsClosed()
+{
+    m_state->toggleGroup(App);
+    m_state->toggleNested(App, {"MENU"});
+    const QStringList open = shownRows(*model(), App);
+
+    // An edit elsewhere, and its undo, rebuild the rows; what is open stays.
+    m_state->editItemAt(Flat, {"ONE"});
+    m_state->valueText(1)->setText(QStringLiteral("Eins!"));
+    m_state->saveItemChangesAt(QStringLiteral("FLAT"), {"ONE"});
+    m_state->undo();
+    QCOMPARE(shownRows(*model(), App), open);
+    QVERIFY(m_state->isNestedOpen(App, {"MENU"}));
+
+    // Search switched on and off closes every level; so does a new set.
+    m_state->commitLoadedSet(nestedSet());
+    m_state->toggleGroup(App);
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU +", "GREETING"}));
+}
+
+void NestedTest::editWritesEveryLanguageAndMakesMissingLevels()
+{
+    const QString before0 = contentJson(*m_state, 0), before1 = contentJson(*m_state, 1), before2 = contentJson(*m_state, 2);
+    QSignalSpy raised(m_state.get(), &MyHomePageState::editSheetRequested);
+    const QStringList path{"MENU", "RECENT", "CLEAR"};
+    m_state->editItemAt(App, path);
+    QCOMPARE(raised.count(), 1);
+    QCOMPARE(raised.first(), (QVariantList{QStringLiteral("APP"), QStringLiteral("CLEAR"), path}));
+    QCOMPARE(m_state->pathTitle(QStringLiteral("APP"), path), QStringLiteral("APP › MENU › RECENT › CLEAR"));
+    // Each field holds its file's text; fr lacks the level, de's text is empty.
+    QCOMPARE(m_state->valueText(0)->text(), QStringLiteral("Clear recent files"));
+    QCOMPARE(m_state->valueText(1)->text(), QString());
+    QCOMPARE(m_state->valueText(2)->text(), QString());
+
+    m_state->valueText(1)->setText(QStringLiteral("Liste leeren"));
+    m_state->valueText(2)->setText(QStringLiteral("Effacer"));
+    m_state->saveItemChangesAt(QStringLiteral("APP"), path);
+    QCOMPARE(contentJson(*m_state, 0), before0);
+    QVERIFY(contentJson(*m_state, 1).contains(R"("RECENT":{"CLEAR":"Liste leeren","EMPTY")"));
+    // fr gets RECENT where en.json places it: after SAVE, before nothing else.
+    QVERIFY(contentJson(*m_state, 2).contains(R"("MENU":{"OPEN":"Ouvrir","SAVE":"Enregistrer","RECENT":{"CLEAR":"Effacer"}})"));
+
+    // de holds a text where en.json holds ACTIONS: shown read-only, never
+    // overwritten; fr's empty SHARE gets LINK.
+    const QStringList link{"ACTIONS", "SHARE", "LINK"};
+    m_state->editItemAt(AdfViewer, link);
+    QCOMPARE(m_state->lockedValuesAt(QStringLiteral("ADF_VIEWER"), link), (QStringList{"", R"("Aktionen")", ""}));
+    m_state->valueText(1)->setText(QStringLiteral("Link kopieren"));
+    m_state->valueText(2)->setText(QStringLiteral("Copier le lien"));
+    m_state->saveItemChangesAt(QStringLiteral("ADF_VIEWER"), link);
+    QVERIFY(contentJson(*m_state, 1).contains(R"("ACTIONS":"Aktionen")"));
+    QVERIFY(contentJson(*m_state, 2).contains(R"("SHARE":{"LINK":"Copier le lien"})"));
+
+    // Two steps, undone one by one, give back the bytes of the set as opened.
+    m_state->undo();
+    m_state->undo();
+    QCOMPARE(contentJson(*m_state, 0), before0);
+    QCOMPARE(contentJson(*m_state, 1), before1);
+    QCOMPARE(contentJson(*m_state, 2), before2);
+    m_state->redo();
+    QVERIFY(contentJson(*m_state, 2).contains(R"("RECENT":{"CLEAR":"Effacer"})"));
+}
+
+void NestedTest::deleteTakesTheObjectFromEveryFile()
+{
+    m_state->toggleGroup(App);
+    m_state->toggleNested(App, {"MENU"});
+    m_state->toggleNested(App, {"MENU", "RECENT"});
+    const QString before1 = contentJson(*m_state, 1);
+
+    QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+    m_state->deleteItemAt(QStringLiteral("APP"), {"MENU", "RECENT"});
+    // The object's row and the rows shown below it go at once.
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(2).toInt() - removed.first().at(1).toInt(), 2);
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "GREETING"}));
+    QVERIFY(!contentJson(*m_state, 0).contains("RECENT"));
+    QVERIFY(!contentJson(*m_state, 1).contains("RECENT"));
+    QVERIFY(m_state->isEdited());
+    QCOMPARE(m_state->message()->text(), QStringLiteral("Deleted \"RECENT\""));
+
+    m_state->undo();
+    QCOMPARE(contentJson(*m_state, 1), before1);
+    QCOMPARE(shownRows(*model(), App),
+             (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY", "GREETING"}));
+
+    // A nested text alone.
+    m_state->deleteItemAt(QStringLiteral("APP"), {"MENU", "RECENT", "EMPTY"});
+    QVERIFY(contentJson(*m_state, 1).contains(R"("RECENT":{"CLEAR":"","MORE":"Mehr"})"));
+}
+
+void NestedTest::addInsideAnObject_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QStringList>("inside");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("expected"); // a piece of each file's JSON after the add
+
+    QTest::newRow("into an object every file holds")
+        << int(App) << QStringList{"MENU"} << "CLOSE" << QStringList{"Close", "Schließen", "Fermer"} << ""
+        << QStringList{R"("EMPTY":"No recent files"},"CLOSE":"Close"})", R"("MORE":"Mehr"},"CLOSE":"Schließen"})",
+                       R"("SAVE":"Enregistrer","CLOSE":"Fermer"})"};
+    QTest::newRow("a file lacking the level gets it")
+        << int(App) << QStringList{"MENU", "RECENT"} << "PIN" << QStringList{"Pin", "", "Épingler"} << ""
+        << QStringList{R"("EMPTY":"No recent files","PIN":"Pin"})", R"("MORE":"Mehr","PIN":"")",
+                       R"("SAVE":"Enregistrer","RECENT":{"PIN":"Épingler"}})"};
+    QTest::newRow("a key that is there is refused")
+        << int(App) << QStringList{"MENU"} << "OPEN" << QStringList{"x", "", ""}
+        << "The string key \"OPEN\" already exists in APP › MENU" << QStringList{};
+    QTest::newRow("a text for a file holding another kind on the way is refused")
+        << int(AdfViewer) << QStringList{"ACTIONS", "SHARE"} << "MAIL" << QStringList{"Mail", "Post", ""}
+        << "de.json holds a value of another kind on the way to \"MAIL\": empty its field to keep it" << QStringList{};
+    QTest::newRow("with its field empty, that file is left as it is")
+        << int(AdfViewer) << QStringList{"ACTIONS", "SHARE"} << "MAIL" << QStringList{"Mail", "", "Courriel"} << ""
+        << QStringList{R"("LINK":"Copy link","MAIL":"Mail"})", R"("ACTIONS":"Aktionen")", R"("SHARE":{"MAIL":"Courriel"})"};
+}
+
+void NestedTest::addInsideAnObject()
+{
+    QFETCH(int, group);
+    QFETCH(QStringList, inside);
+    QFETCH(QString, key);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, expected);
+
+    const QString before = contentJson(*m_state, 0) + contentJson(*m_state, 1) + contentJson(*m_state, 2);
+    QSignalSpy raised(m_state.get(), &MyHomePageState::addSheetRequested);
+    QSignalSpy revealed(m_state.get(), &MyHomePageState::revealRequested);
+    m_state->addStringInPressed(group, inside);
+    QCOMPARE(raised.count(), 1);
+    QCOMPARE(raised.first().first().toBool(), false);
+    QCOMPARE(m_state->addPath(), inside);
+    m_state->stringKeyText()->setText(key);
+    for (int f = 0; f < 3; ++f)
+        m_state->valueText(f)->setText(typed[f]);
+
+    QCOMPARE(m_state->addGroupOrString(false), problem);
+    if (!problem.isEmpty()) {
+        QCOMPARE(contentJson(*m_state, 0) + contentJson(*m_state, 1) + contentJson(*m_state, 2), before);
+        return;
+    }
+    for (int f = 0; f < 3; ++f)
+        QVERIFY2(contentJson(*m_state, f).contains(expected[f]), qPrintable(contentJson(*m_state, f)));
+    QCOMPARE(revealed.count(), 1);
+    QCOMPARE(revealed.first().at(2).toStringList(), QStringList(inside) << key);
+    QVERIFY(model()->pathRow(group, QStringList(inside) << key) >= 0);
+
+    m_state->undo();
+    QCOMPARE(contentJson(*m_state, 0) + contentJson(*m_state, 1) + contentJson(*m_state, 2), before);
+}
+
+void NestedTest::searchCountsAndRevealsNestedHits()
+{
+    m_state->searchSwitch();
+    // Every level opens.
+    QCOMPARE(shownRows(*model(), App),
+             (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY", "GREETING"}));
+    m_state->searchFieldText()->setText(QStringLiteral("lien"));
+    m_state->searchFieldChanged(QStringLiteral("lien"));
+    m_state->searchHits()->finish();
+    QCOMPARE(m_state->searchHits()->count(), 0);
+
+    m_state->searchFieldText()->setText(QStringLiteral("recent"));
+    m_state->searchFieldChanged(QStringLiteral("recent"));
+    m_state->searchHits()->finish();
+    // RECENT (its key), CLEAR and EMPTY (en.json's texts).
+    QCOMPARE(m_state->searchHits()->count(), 3);
+
+    // Closed by hand, a level opens again when Enter steps into it.
+    m_state->toggleNested(App, {"MENU"});
+    QSignalSpy revealed(m_state.get(), &MyHomePageState::revealRequested);
+    m_state->setGroupListScroll(0);
+    m_state->revealSearchHit(false);
+    m_state->revealSearchHit(false);
+    QCOMPARE(revealed.count(), 2);
+    QCOMPARE(revealed.last().at(2).toStringList(), (QStringList{"MENU", "RECENT", "CLEAR"}));
+    QVERIFY(m_state->isNestedOpen(App, {"MENU"}));
+    const int row = model()->pathRow(App, {"MENU", "RECENT", "CLEAR"});
+    QVERIFY(row >= 0);
+    QCOMPARE(model()->data(model()->index(row), GroupListModel::KeyIndexRole).toInt(), m_state->searchHits()->currentKey());
+    QCOMPARE(model()->data(model()->index(row), GroupListModel::RowColorRole).value<QColor>().rgba(), 0xFFF44336u);
+
+    // Search off closes every level.
+    m_state->searchSwitch();
+    m_state->toggleGroup(App);
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU +", "GREETING"}));
+}
+
+QTEST_GUILESS_MAIN(NestedTest)
+#include "tst_nested.moc"
