@@ -111,7 +111,8 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 
 // The language files the fake dialog hands over, in a folder of the run.
 // The matching set shares its groups in one order; the others are the
-// picks that "open" must refuse.
+// picks that "open" must refuse. "menu" nests: de holds a text where the
+// others hold "recent", ja lacks some of its levels.
 const char *const englishFile = R"({
     "general": {
         "ok": "OK",
@@ -124,7 +125,8 @@ const char *const englishFile = R"({
         "file": "File",
         "edit": "Edit",
         "unicode": "naïve café ß 😀",
-        "blank": ""
+        "blank": "",
+        "recent": {"clear": "Clear", "more": {"pin": "Pin", "a/b.c": {"deep": "Deep"}}, "empty": {}}
     },
     "list group": [],
     "errors": {
@@ -142,7 +144,8 @@ const char *const germanFile = R"({
     "menu": {
         "file": "Datei",
         "edit": "Bearbeiten",
-        "unicode": "Größe ÄÖÜ"
+        "unicode": "Größe ÄÖÜ",
+        "recent": "Zuletzt"
     },
     "list group": [],
     "errors": {
@@ -153,7 +156,7 @@ const char *const germanFile = R"({
 const char *const japaneseFile = R"({
     "general": {"ok": "了解", "cancel": "キャンセル", "quote": "「引用」\u0007"},
     "empty group": "",
-    "menu": {"file": "ファイル", "unicode": "中文 עברית"},
+    "menu": {"file": "ファイル", "unicode": "中文 עברית", "recent": {"more": {"pin": "固定"}}},
     "list group": [],
     "errors": {}
 })";

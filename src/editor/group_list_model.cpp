@@ -261,8 +261,16 @@ int GroupListModel::rowOfPlace(const Entry &entry, std::uint32_t place)
 
 nested::Row GroupListModel::rowOf(const Entry &entry, int group, int row) const
 {
-    if (entry.rows)
-        return std::size_t(row) < entry.rows->size() ? (*entry.rows)[std::size_t(row)] : nested::Row{};
+    if (entry.rows) {
+        // Rows point into the contents they were made for; once the contents
+        // changed (or went), they wait for the list to catch up, which comes
+        // with the change's own signals.
+        const auto *contents = m_state->jsonContents();
+        if (!contents || contents->empty() || entry.set != m_state->setGeneration()
+            || entry.revision != m_state->contentsRevision() || std::size_t(row) >= entry.rows->size())
+            return {};
+        return (*entry.rows)[std::size_t(row)];
+    }
     const auto *reference = referenceGroup(group);
     if (!reference || std::size_t(row) >= reference->size())
         return {};

@@ -87,6 +87,7 @@ private slots:
     void addInsideAnObject_data();
     void addInsideAnObject();
     void searchCountsAndRevealsNestedHits();
+    void resetAndUndoWhileNestedRowsShow();
 
 private:
     std::unique_ptr<MyHomePageState> m_state;
@@ -367,6 +368,27 @@ void NestedTest::searchCountsAndRevealsNestedHits()
     m_state->searchSwitch();
     m_state->toggleGroup(App);
     QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU +", "GREETING"}));
+}
+
+void NestedTest::resetAndUndoWhileNestedRowsShow()
+{
+    // Reset announces search off before the set is gone from the list: the
+    // rows shown then must not be read from the contents it closed.
+    m_state->searchSwitch();
+    QVERIFY(model()->pathRow(App, {"MENU", "RECENT", "CLEAR"}) >= 0);
+    // As a view does: what changes is read again at once.
+    QStringList read;
+    connect(model(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            read << model()->data(model()->index(row), GroupListModel::TextsRole).toStringList();
+    });
+    m_state->reset();
+    QCOMPARE(model()->rowCount(), 0);
+    // Undo brings the set back as it was closed, every level open.
+    m_state->undo();
+    QCOMPARE(shownRows(*model(), App),
+             (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY", "GREETING"}));
+    QCOMPARE(contentJson(*m_state, 1).contains("Keine zuletzt"), true);
 }
 
 QTEST_GUILESS_MAIN(NestedTest)
