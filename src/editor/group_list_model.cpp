@@ -482,6 +482,9 @@ void GroupListModel::relayout()
                 m_layout[group] = want;
                 const QModelIndex header = index(m_firstRow[group]);
                 emit dataChanged(header, header, {ExpandedRole});
+                // An object row that opened or closed stays where it was.
+                if (want.rows && want.shownKeys > 0)
+                    emit dataChanged(index(m_firstRow[group] + 1), index(m_firstRow[group] + want.shownKeys), {OpenRole});
             }
             if (wanted.size() > m_layout.size()) {
                 // Groups added at the end.
