@@ -11,6 +11,12 @@
 //                              typed 150 ms apart, so that the count of hits runs in between
 //   expand_group_of_100000_ms  one collapsed group of 100,000 keys opened, to
 //                              the end of the next frame; median of 5
+//   nested_expand_all_and_jump_ms, nested_search_keystroke_p50_ms,
+//   nested_search_keystroke_max_ms
+//                              the same two runs over a million texts that
+//                              stand four levels below their groups (1,000
+//                              groups of 2 x 2 x 5 objects of 5 texts), where
+//                              search on opens every level
 #include "editor/my_home_page_state.h"
 #include "screen/frame_timing.h"
 
@@ -57,6 +63,43 @@ LoadedSet makeSet(int files, int groups, int keys)
     return set;
 }
 
+// The same texts four levels below each group: 2 x 2 x 5 objects holding 5
+// texts each, 100 texts a group.
+LoadedSet makeNestedSet(int files, int groups)
+{
+    LoadedSet set;
+    for (int f = 0; f < files; ++f) {
+        boost::json::object content;
+        content.reserve(std::size_t(groups));
+        for (int g = 0; g < groups; ++g) {
+            boost::json::object group;
+            int k = 0;
+            for (int a = 0; a < 2; ++a) {
+                boost::json::object levelA;
+                for (int b = 0; b < 2; ++b) {
+                    boost::json::object levelB;
+                    for (int c = 0; c < 5; ++c) {
+                        boost::json::object levelC;
+                        for (int t = 0; t < 5; ++t, ++k)
+                            levelC.emplace("key_" + std::to_string(g) + "_" + std::to_string(k),
+                                           "Text number " + std::to_string(k) + " of group " + std::to_string(g)
+                                               + " in language " + std::to_string(f));
+                        levelB.emplace("c" + std::to_string(c), std::move(levelC));
+                    }
+                    levelA.emplace("b" + std::to_string(b), std::move(levelB));
+                }
+                group.emplace("a" + std::to_string(a), std::move(levelA));
+            }
+            content.emplace("group_" + std::to_string(g), std::move(group));
+        }
+        const QString name = QStringLiteral("lang%1.json").arg(f);
+        set.files << QStringLiteral("/bench/") + name;
+        set.fileNames << name;
+        set.contents.push_back(std::move(content));
+    }
+    return set;
+}
+
 // Runs the event loop until the window has finished its next frame; returns
 // false when none came within a second.
 bool waitForFrame(QQuickView &view)
@@ -87,10 +130,66 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void print(const char *name, double value)
+void print(const std::string &name, double value)
 {
-    std::printf("%s: %.2f\n", name, value);
+    std::printf("%s: %.2f\n", name.c_str(), value);
     std::fflush(stdout);
+}
+
+// Search switched on and the list moved to its end, then typing into the
+// search field, over `set`; the figures' names start with `prefix`.
+bool jumpAndType(QQuickView &view, MyHomePageState *editor, QQuickItem *list, QQuickItem *field, LoadedSet set,
+                 const std::string &prefix)
+{
+    editor->commitLoadedSet(std::move(set));
+    waitForFrame(view);
+
+    QElapsedTimer clock;
+    std::vector<double> jumps;
+    for (int run = 0; run < 5; ++run) {
+        clock.start();
+        editor->searchSwitch();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        if (!waitForFrame(view))
+            std::fprintf(stderr, "no frame after the jump\n");
+        jumps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (run < 4) {
+            editor->searchSwitch();
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            waitForFrame(view);
+        }
+    }
+    print(prefix + "expand_all_and_jump_ms", median(jumps));
+
+    // Typing: a search that grows and shrinks, so that the count starts
+    // again at every key, and hits come and go.
+    field->forceActiveFocus();
+    const QString keys = QStringLiteral("number 7\b\b\b\b\b\b\b\bgroup 99\b\b\b\b\b\b\b\blanguage 3");
+    std::vector<double> strokes;
+    for (int i = 0; strokes.size() < 50; i = (i + 1) % int(keys.size())) {
+        const QChar c = keys[i];
+        const bool back = c == QLatin1Char('\b');
+        const int key = back ? Qt::Key_Backspace : (c == QLatin1Char(' ') ? Qt::Key_Space : c.toUpper().unicode());
+        const QString text = back ? QString() : QString(c);
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QGuiApplication::sendEvent(&view, &press);
+        QGuiApplication::sendEvent(&view, &release);
+        if (!waitForFrame(view))
+            std::fprintf(stderr, "no frame after a keystroke\n");
+        strokes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        settle(150);
+    }
+    if (editor->searchText() != QStringLiteral("language 3number 7")) {
+        std::fprintf(stderr, "the keys did not reach the search field\n");
+        return false;
+    }
+    print(prefix + "search_keystroke_p50_ms", median(strokes));
+    print(prefix + "search_keystroke_max_ms", *std::max_element(strokes.begin(), strokes.end()));
+    editor->searchSwitch();
+
+    return true;
 }
 
 } // namespace
@@ -123,57 +222,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    editor->commitLoadedSet(makeSet(10, 1000, 100));
-    waitForFrame(view);
-
-    QElapsedTimer clock;
-    std::vector<double> jumps;
-    for (int run = 0; run < 5; ++run) {
-        clock.start();
-        editor->searchSwitch();
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        if (!waitForFrame(view))
-            std::fprintf(stderr, "no frame after the jump\n");
-        jumps.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (run < 4) {
-            editor->searchSwitch();
-            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-            waitForFrame(view);
-        }
-    }
-    print("expand_all_and_jump_ms", median(jumps));
-
-    // Typing: a search that grows and shrinks, so that the count starts
-    // again at every key, and hits come and go.
-    field->forceActiveFocus();
-    const QString keys = QStringLiteral("number 7\b\b\b\b\b\b\b\bgroup 99\b\b\b\b\b\b\b\blanguage 3");
-    std::vector<double> strokes;
-    for (int i = 0; strokes.size() < 50; i = (i + 1) % int(keys.size())) {
-        const QChar c = keys[i];
-        const bool back = c == QLatin1Char('\b');
-        const int key = back ? Qt::Key_Backspace : (c == QLatin1Char(' ') ? Qt::Key_Space : c.toUpper().unicode());
-        const QString text = back ? QString() : QString(c);
-        clock.start();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QGuiApplication::sendEvent(&view, &press);
-        QGuiApplication::sendEvent(&view, &release);
-        if (!waitForFrame(view))
-            std::fprintf(stderr, "no frame after a keystroke\n");
-        strokes.push_back(double(clock.nsecsElapsed()) / 1e6);
-        settle(150);
-    }
-    if (editor->searchText() != QStringLiteral("language 3number 7")) {
-        std::fprintf(stderr, "the keys did not reach the search field\n");
+    if (!jumpAndType(view, editor, list, field, makeSet(10, 1000, 100), ""))
         return 1;
-    }
-    print("search_keystroke_p50_ms", median(strokes));
-    print("search_keystroke_max_ms", *std::max_element(strokes.begin(), strokes.end()));
-    editor->searchSwitch();
-
     editor->reset();
     editor->commitLoadedSet(makeSet(10, 1, 100000));
     waitForFrame(view);
+    QElapsedTimer clock;
     std::vector<double> opens;
     for (int run = 0; run < 5; ++run) {
         clock.start();
@@ -184,5 +238,9 @@ int main(int argc, char **argv)
         waitForFrame(view);
     }
     print("expand_group_of_100000_ms", median(opens));
+
+    editor->reset();
+    if (!jumpAndType(view, editor, list, field, makeNestedSet(10, 1000), "nested_"))
+        return 1;
     return 0;
 }
