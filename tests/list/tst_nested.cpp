@@ -6,7 +6,11 @@
 // README for what each file holds).
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
+#include "editor/load_set.h"
 #include "editor/search_hits.h"
+#include "save/save_all.h"
+#include "../json/node_oracle.h"
+#include "temp_set.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -88,6 +92,7 @@ private slots:
     void addInsideAnObject();
     void searchCountsAndRevealsNestedHits();
     void resetAndUndoWhileNestedRowsShow();
+    void savedFilesKeepNodesLayoutAtEveryDepth();
 
 private:
     std::unique_ptr<MyHomePageState> m_state;
@@ -389,6 +394,36 @@ void NestedTest::resetAndUndoWhileNestedRowsShow()
     QCOMPARE(shownRows(*model(), App),
              (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY", "GREETING"}));
     QCOMPARE(contentJson(*m_state, 1).contains("Keine zuletzt"), true);
+}
+
+void NestedTest::savedFilesKeepNodesLayoutAtEveryDepth()
+{
+    // The set opened from real files, a level made in fr by an edit, then
+    // saved: each file is what node writes for it, and reads back as the
+    // content it was saved from.
+    test::TempSet folder;
+    QStringList paths;
+    for (const char *name : {"en.json", "de.json", "fr.json"})
+        paths << folder.write(QLatin1String(name),
+                              test::TempSet::read(QStringLiteral(TALLYWICK_TEST_DATA "/nested/") + QLatin1String(name)));
+    LoadResult loaded = loadLanguageSet(paths);
+    QCOMPARE(loaded.outcome, LoadOutcome::Matched);
+    m_state->commitLoadedSet(std::move(loaded.set));
+    m_state->editItemAt(App, {"MENU", "RECENT", "EMPTY"});
+    m_state->valueText(2)->setText(QStringLiteral("Aucun \"fichier\"\nrécent"));
+    m_state->saveItemChangesAt(QStringLiteral("APP"), {"MENU", "RECENT", "EMPTY"});
+
+    const SaveOutcome saved = saveAll(m_state->files(), *m_state->jsonContents());
+    QCOMPARE(saved.status, SaveOutcome::Status::Saved);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = savePathFor(paths[i]);
+        QString error;
+        QCOMPARE(test::TempSet::read(path), test::nodeIndented(path, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const LoadResult back = loadLanguageSet({path});
+        QCOMPARE(back.outcome, LoadOutcome::Matched);
+        QVERIFY(back.set.contents.front() == (*m_state->jsonContents())[std::size_t(i)]);
+    }
 }
 
 QTEST_GUILESS_MAIN(NestedTest)
