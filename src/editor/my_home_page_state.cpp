@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tallywick {
 
 const QString MyHomePageState::noSearchText = QStringLiteral("---**");
@@ -108,6 +110,15 @@ void MyHomePageState::setEdited(bool edited)
         return;
     m_isEdited = edited;
     emit isEditedChanged();
+}
+
+void MyHomePageState::setColumnScroll(qreal offset)
+{
+    offset = std::max<qreal>(0, offset);
+    if (qFuzzyCompare(m_columnScroll + 1, offset + 1))
+        return;
+    m_columnScroll = offset;
+    emit columnScrollChanged();
 }
 
 void MyHomePageState::noteContentsChanged()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/completeness.h"
 #include "editor/edit_history.h"
 #include "editor/nested_rows.h"
 #include "editor/search_hits.h"
@@ -121,6 +122,11 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::SearchHits *searchHits READ searchHits CONSTANT)
     /// The text of the transient message bar, and its time.
     Q_PROPERTY(tallywick::TransientMessage *message READ message CONSTANT)
+    /// How far each language holds the reference's texts.
+    Q_PROPERTY(tallywick::Completeness *completeness READ completeness CONSTANT)
+    /// How far the value columns are scrolled sideways, when they are wider
+    /// than the body; the key column stays.
+    Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
 
     /// A load is under way (between the dialog closing and the set shown).
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -159,6 +165,9 @@ public:
     TextEditor *searchFieldText() const { return m_searchFieldText; }
 
     qreal groupListScroll() const { return m_groupListScroll; }
+    qreal columnScroll() const { return m_columnScroll; }
+    void setColumnScroll(qreal offset);
+    Completeness *completeness() const { return m_completeness; }
     void setGroupListScroll(qreal offset);
 
     bool isEdited() const { return m_isEdited; }
@@ -375,6 +384,7 @@ public:
 
 signals:
     void groupListScrollChanged();
+    void columnScrollChanged();
     void isEditedChanged();
     void isSearchingChanged();
     void isDarkModeChanged();
@@ -454,6 +464,7 @@ private:
     TextEditor *m_stringKeyText;
     TextEditor *m_searchFieldText;
     qreal m_groupListScroll = 0;
+    qreal m_columnScroll = 0;
     bool m_isEdited = false;
     bool m_isSearching = false;
     bool m_isDarkMode = true;
@@ -469,6 +480,7 @@ private:
     GroupListModel *m_groupList;
     SearchHits *m_searchHits = new SearchHits(this);
     TransientMessage *m_message = new TransientMessage(this);
+    Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 
     bool m_isLoading = false;

@@ -12,6 +12,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/completeness.h
+    ${CMAKE_CURRENT_LIST_DIR}/completeness.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.h
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.cpp

@@ -203,3 +203,32 @@ std::string statusDocument(const SetStatus &status)
 }
 
 } // namespace tallywick
+
+namespace tallywick {
+
+std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, std::size_t *referenceTexts)
+{
+    std::vector<std::size_t> filled(contents.size(), 0);
+    if (referenceTexts)
+        *referenceTexts = 0;
+    if (contents.empty())
+        return filled;
+    std::vector<const bj::object *> others;
+    for (std::size_t i = 1; i < contents.size(); ++i)
+        others.push_back(&contents[i]);
+    walkTexts(contents[0], others,
+              [&](const std::vector<bj::string_view> &, bj::string_view key, const bj::string &text, const bj::object *const *at) {
+                  if (referenceTexts)
+                      ++*referenceTexts;
+                  if (!text.empty())
+                      ++filled[0];
+                  for (std::size_t i = 0; i < others.size(); ++i) {
+                      const bj::string *held = childText(at[i], key);
+                      if (held && !held->empty())
+                          ++filled[i + 1];
+                  }
+              });
+    return filled;
+}
+
+} // namespace tallywick

@@ -56,6 +56,11 @@ struct SetStatus
 /// with its square. Works without recursion.
 SetStatus translationStatus(const LoadedSet &set);
 
+/// For each content, how many of the reference's (content 0's) texts it
+/// holds and are not empty; the same walk as translationStatus, counting
+/// only. `referenceTexts` gets how many texts the reference holds.
+std::vector<std::size_t> filledTexts(const std::vector<boost::json::object> &contents, std::size_t *referenceTexts);
+
 /// The status as one line of JSON (no line feed), keys in this order:
 /// {"reference": ..., "texts": ..., "groupsMatch": ..., "languages":
 /// [{"file": ..., "texts": ..., "missing": [path...], "empty": [...],

@@ -18,8 +18,17 @@ Item {
 
     required property MyHomePageState editor
 
-    /// Width of every header cell, key cell and value cell.
-    readonly property real cellWidth: width / (editor.languageCount + 1)
+    /// Width of every header cell, key cell and value cell: the body's width
+    /// over the languages plus one, but never less than a readable minimum.
+    /// Below it the value columns scroll sideways together, header names
+    /// included, and the key column stays.
+    readonly property real minimumCellWidth: 160
+    readonly property real cellWidth: Math.max(width / (editor.languageCount + 1), minimumCellWidth)
+    readonly property real valuesWidth: cellWidth * editor.languageCount
+    readonly property real valuesShown: Math.max(0, width - cellWidth)
+    readonly property bool sideways: valuesWidth > valuesShown + 0.5
+    /// How far the value columns are moved left: the state's offset, kept in range.
+    readonly property real columnOffset: sideways ? Math.min(editor.columnScroll, valuesWidth - valuesShown) : 0
     readonly property alias listView: list
 
     // Set while the view moves itself to the state's offset, and while the
@@ -35,12 +44,14 @@ Item {
         height: visible ? 50 : 0
         editor: body.editor
         cellWidth: body.cellWidth
+        columnOffset: body.columnOffset
+        sideways: body.sideways
     }
 
     ListView {
         id: list
         objectName: "groupListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: columnBar.top }
         clip: true
         reuseItems: true
         // No rows are built ahead outside the view. Those would be made
@@ -59,9 +70,50 @@ Item {
             width: list.width
             editor: body.editor
             cellWidth: body.cellWidth
+            columnOffset: body.columnOffset
+            sideways: body.sideways
         }
 
         onContentYChanged: body.noteScrolled()
+
+        // Sideways: a horizontal wheel, or the vertical wheel with Shift.
+        WheelHandler {
+            objectName: "columnWheel"
+            enabled: body.sideways
+            orientation: Qt.Horizontal
+            onWheel: (event) => {
+                body.scrollColumns(-event.angleDelta.x / 120 * body.cellWidth / 2)
+                event.accepted = true
+            }
+        }
+        WheelHandler {
+            enabled: body.sideways
+            acceptedModifiers: Qt.ShiftModifier
+            onWheel: (event) => {
+                body.scrollColumns(-(event.angleDelta.y || event.angleDelta.x) / 120 * body.cellWidth / 2)
+                event.accepted = true
+            }
+        }
+    }
+
+    ScrollBar {
+        id: columnBar
+        objectName: "columnScrollBar"
+        anchors { left: parent.left; leftMargin: body.cellWidth; right: parent.right; bottom: parent.bottom }
+        height: body.sideways ? implicitHeight : 0
+        visible: body.sideways
+        orientation: Qt.Horizontal
+        policy: ScrollBar.AlwaysOn
+        size: body.valuesWidth > 0 ? body.valuesShown / body.valuesWidth : 1
+        position: body.valuesWidth > 0 ? body.columnOffset / body.valuesWidth : 0
+        // Dragged: the state takes the new offset, and the bar follows it back.
+        onPositionChanged: if (pressed) body.editor.columnScroll = position * body.valuesWidth
+    }
+
+    /// Moves the value columns sideways by `delta` pixels, within range.
+    function scrollColumns(delta) {
+        const most = Math.max(0, valuesWidth - valuesShown)
+        editor.columnScroll = Math.max(0, Math.min(most, columnOffset + delta))
     }
 
     Binding {

@@ -3,81 +3,111 @@ import QtQuick
 import Tallywick
 
 // The language header: one cell for the edited mark and "+ lang", then one
-// cell per language file with its display name, each `cellWidth` wide so
-// that every language's texts stand under its name.
+// cell per language file with its display name and how much of the
+// reference's texts it holds, each `cellWidth` wide so that every
+// language's texts stand under its name. The language cells scroll sideways
+// with the value columns; the first cell stays.
 Rectangle {
     id: header
 
     required property MyHomePageState editor
     /// Width of every cell: the body's width over the languages plus one.
     required property real cellWidth
+    /// How far the language cells are scrolled sideways, and whether they can be.
+    property real columnOffset: 0
+    property bool sideways: false
 
     height: 50
     color: editor.headerFill
 
-    Row {
-        objectName: "headerCells"
-        anchors.fill: parent
+    // Cell 0: the edited mark and "+ lang"; at the readable minimum width
+    // both always fit.
+    Item {
+        objectName: "headerCell0"
+        width: header.cellWidth
+        height: parent.height
+        visible: header.editor.hasFiles
 
-        Repeater {
-            // No cells while no set is open (a rejected set has no languages).
-            model: header.editor.hasFiles ? header.editor.languageCount + 1 : 0
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
 
-            delegate: Item {
-                id: cell
+            Text {
+                objectName: "editedMark"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: header.editor.isEdited
+                text: "(*)"
+                color: "white"
+                font.pixelSize: 14
+            }
+            ActionButton {
+                objectName: "addLanguageButton"
+                anchors.verticalCenter: parent.verticalCenter
+                height: 32
+                editor: header.editor
+                text: "+ lang"
+                labelColor: header.editor.accent
+                // Adding a language is not offered yet: the button is there
+                // and enabled, and changes nothing.
+            }
+        }
+    }
 
-                required property int index
+    Item {
+        objectName: "languageCells"
+        x: header.cellWidth
+        width: parent.width - header.cellWidth
+        height: parent.height
+        clip: header.sideways
 
-                objectName: "headerCell" + index
-                width: header.cellWidth
-                height: header.height
+        Row {
+            objectName: "headerCells"
+            x: -header.columnOffset
+            height: parent.height
 
-                // Cell 0: the edited mark and "+ lang".
-                Row {
-                    visible: cell.index === 0
-                    anchors.centerIn: parent
-                    spacing: 8
+            Repeater {
+                // No cells while no set is open (a rejected set has no languages).
+                model: header.editor.hasFiles ? header.editor.languageCount : 0
 
-                    Text {
-                        objectName: "editedMark"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: header.editor.isEdited
-                        text: "(*)"
-                        color: "white"
-                        font.pixelSize: 14
+                delegate: Item {
+                    id: cell
+
+                    required property int index
+
+                    objectName: "headerCell" + (index + 1)
+                    width: header.cellWidth
+                    height: header.height
+
+                    Rectangle {
+                        x: 10
+                        width: 5
+                        height: parent.height
+                        color: header.editor.separatorColor
                     }
-                    ActionButton {
-                        objectName: "addLanguageButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: cell.index === 0
-                        height: 32
-                        editor: header.editor
-                        text: "+ lang"
-                        labelColor: header.editor.accent
-                        // Adding a language is not offered yet: the button is
-                        // there and enabled, and changes nothing.
-                    }
-                }
+                    Column {
+                        anchors { left: parent.left; leftMargin: 15; right: parent.right; verticalCenter: parent.verticalCenter }
 
-                // Cells 1 to n: a bar, then the language's name.
-                Rectangle {
-                    visible: cell.index > 0
-                    x: 10
-                    width: 5
-                    height: parent.height
-                    color: header.editor.separatorColor
-                }
-                Text {
-                    objectName: "languageName"
-                    visible: cell.index > 0
-                    anchors { left: parent.left; leftMargin: 15; right: parent.right; verticalCenter: parent.verticalCenter }
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
-                    text: cell.index > 0 ? header.editor.fileNames[cell.index - 1] ?? "" : ""
-                    color: "white"
-                    font.bold: true
-                    font.pixelSize: 14
+                        Text {
+                            objectName: "languageName"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            text: header.editor.fileNames[cell.index] ?? ""
+                            color: "white"
+                            font.bold: true
+                            font.pixelSize: 14
+                        }
+                        Text {
+                            objectName: "completeness"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            readonly property var share: header.editor.completeness.shares[cell.index]
+                            text: share === undefined ? "" : share + " %"
+                            color: "white"
+                            font.pixelSize: 11
+                        }
+                    }
                 }
             }
         }

@@ -11,6 +11,9 @@ Item {
 
     required property MyHomePageState editor
     required property real cellWidth
+    /// How far the value columns are scrolled sideways, and whether they can be.
+    property real columnOffset: 0
+    property bool sideways: false
 
     // The row's data, from the group list model.
     required property int kind
@@ -101,6 +104,8 @@ Item {
         anchors.fill: parent
         editor: row.editor
         cellWidth: row.cellWidth
+        columnOffset: row.columnOffset
+        sideways: row.sideways
         groupIndex: row.groupIndex
         groupKey: row.groupKey
         stringKey: row.stringKey

@@ -51,6 +51,7 @@ Item {
 
     BodyView {
         id: body
+        objectName: "body"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: bottomBar.top }
         editor: editor
     }

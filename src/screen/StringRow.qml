@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
+import QtQuick.Controls
 import Tallywick
 
 // One string key of an expanded group: the key cell (delete button and key)
@@ -14,6 +15,9 @@ Item {
 
     required property MyHomePageState editor
     required property real cellWidth
+    /// How far the value cells are scrolled sideways, and whether they can be.
+    property real columnOffset: 0
+    property bool sideways: false
     required property int groupIndex
     required property string groupKey
     required property string stringKey
@@ -46,6 +50,21 @@ Item {
         anchors { fill: parent; topMargin: 2.5; bottomMargin: 2.5 }
         color: row.rowColor
         clip: true
+
+        // A key or text cut short shows whole on hover.
+        HoverHandler { id: hover }
+        readonly property string hoverText: {
+            if (!hover.hovered)
+                return ""
+            const x = hover.point.position.x
+            if (x < row.cellWidth)
+                return keyText.truncated ? row.stringKey : ""
+            const cell = cellRepeater.itemAt(Math.floor((x - row.cellWidth + row.columnOffset) / row.cellWidth))
+            return cell && cell.cut ? cell.fullText : ""
+        }
+        ToolTip.visible: hoverText !== ""
+        ToolTip.text: hoverText
+        ToolTip.delay: 500
 
         MouseArea {
             objectName: "rowTapArea"
@@ -96,6 +115,7 @@ Item {
                     verticalCenter: parent.verticalCenter
                 }
                 Text {
+                    id: keyText
                     objectName: "keyText"
                     width: parent.width
                     text: row.stringKey
@@ -137,42 +157,56 @@ Item {
             }
         }
 
-        Row {
-            objectName: "valueCells"
+        // The value cells, under the header's names; clipped at the key
+        // column while they scroll sideways.
+        Item {
+            objectName: "valueArea"
             x: row.cellWidth
+            width: parent.width - row.cellWidth
             height: parent.height
+            clip: row.sideways
 
-            Repeater {
-                model: row.editor.languageCount
+            Row {
+                objectName: "valueCells"
+                x: -row.columnOffset
+                height: parent.height
 
-                delegate: Item {
-                    id: cell
+                Repeater {
+                    id: cellRepeater
+                    model: row.editor.languageCount
 
-                    required property int index
-                    readonly property int kind: row.cellKinds[index] ?? GroupListModel.MissingCell
+                    delegate: Item {
+                        id: cell
 
-                    objectName: "valueCell" + index
-                    width: row.cellWidth
-                    height: parent.height
+                        required property int index
+                        readonly property int kind: row.cellKinds[index] ?? GroupListModel.MissingCell
+                        readonly property bool cut: valueText.truncated
+                        readonly property string fullText: valueText.text
 
-                    Rectangle {
-                        width: 5
+                        objectName: "valueCell" + index
+                        width: row.cellWidth
                         height: parent.height
-                        color: row.separatorFill
-                    }
-                    Text {
-                        objectName: "valueText"
-                        anchors { fill: parent; leftMargin: 10; rightMargin: 4 }
-                        verticalAlignment: Text.AlignVCenter
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        text: cell.kind === GroupListModel.TextCell ? row.texts[cell.index] ?? "" : row.kindMarks[cell.kind]
-                        font.italic: cell.kind !== GroupListModel.TextCell
-                        font.pixelSize: 13
-                        color: "black"
-                        opacity: cell.kind === GroupListModel.TextCell ? 1 : 0.45
+
+                        Rectangle {
+                            width: 5
+                            height: parent.height
+                            color: row.separatorFill
+                        }
+                        Text {
+                            id: valueText
+                            objectName: "valueText"
+                            anchors { fill: parent; leftMargin: 10; rightMargin: 4 }
+                            verticalAlignment: Text.AlignVCenter
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            text: cell.kind === GroupListModel.TextCell ? row.texts[cell.index] ?? "" : row.kindMarks[cell.kind]
+                            font.italic: cell.kind !== GroupListModel.TextCell
+                            font.pixelSize: 13
+                            color: "black"
+                            opacity: cell.kind === GroupListModel.TextCell ? 1 : 0.45
+                        }
                     }
                 }
             }

@@ -49,6 +49,14 @@ struct TransientMessageForeign
     QML_UNCREATABLE("The message belongs to the editor state.")
 };
 
+struct CompletenessForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::Completeness)
+    QML_NAMED_ELEMENT(Completeness)
+    QML_UNCREATABLE("The completeness belongs to the editor state.")
+};
+
 struct ThemeForeign
 {
     Q_GADGET

@@ -93,6 +93,7 @@ private slots:
     void searchCountsAndRevealsNestedHits();
     void resetAndUndoWhileNestedRowsShow();
     void savedFilesKeepNodesLayoutAtEveryDepth();
+    void completenessFollowsEveryChange();
 
 private:
     std::unique_ptr<MyHomePageState> m_state;
@@ -424,6 +425,35 @@ void NestedTest::savedFilesKeepNodesLayoutAtEveryDepth()
         QCOMPARE(back.outcome, LoadOutcome::Matched);
         QVERIFY(back.set.contents.front() == (*m_state->jsonContents())[std::size_t(i)]);
     }
+}
+
+void NestedTest::completenessFollowsEveryChange()
+{
+    // Of en.json's 12 texts: en holds 11 not empty, de 7, fr 8.
+    Completeness &shares = *m_state->completeness();
+    QSignalSpy changed(&shares, &Completeness::changed);
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(shares.shares(), (QVariantList{91, 58, 66}));
+
+    m_state->editItemAt(App, {"MENU", "RECENT", "CLEAR"});
+    m_state->valueText(2)->setText(QStringLiteral("Effacer"));
+    m_state->saveItemChangesAt(QStringLiteral("APP"), {"MENU", "RECENT", "CLEAR"});
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(shares.shares(), (QVariantList{91, 58, 75}));
+
+    m_state->deleteItemAt(QStringLiteral("ADF_VIEWER"), {"ACTIONS"});
+    QVERIFY(changed.wait(5000));
+    // 9 texts left in en.json: en holds 8 not empty, de 7, fr 7.
+    QCOMPARE(shares.shares(), (QVariantList{88, 77, 77}));
+
+    m_state->undo();
+    m_state->undo();
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(shares.shares(), (QVariantList{91, 58, 66}));
+
+    m_state->reset();
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(shares.shares(), QVariantList());
 }
 
 QTEST_GUILESS_MAIN(NestedTest)

@@ -84,7 +84,7 @@ Item {
         function test_oneFileHasTwoHalfWidthColumns() {
             openSet([{ name: "en.json", text: '{"g": {"hello": "Hello"}}' }])
             const cells = find(page, "headerCells")
-            compare(cells.children.length, 3) // two cells and the repeater
+            compare(cells.children.length, 2) // the language's cell and the repeater
             compare(find(page, "headerCell0").width, 600)
             compare(find(page, "headerCell1").width, 600)
             compare(find(find(page, "headerCell1"), "languageName").text, "en.json")
@@ -227,6 +227,7 @@ Item {
             verify(editor.hasFileNames)
             verify(find(page, "languageHeader").visible)
             compare(find(page, "headerCells").children.length, 1) // the repeater alone
+            verify(!find(page, "headerCell0").visible)
             compare(list.count, 0)
         }
 
