@@ -17,6 +17,10 @@
 //                              stand four levels below their groups (1,000
 //                              groups of 2 x 2 x 5 objects of 5 texts), where
 //                              search on opens every level
+//   edit_with_completeness_ms  one key typed into a text of the edit sheet
+//                              over that set, with every language's share of
+//                              the texts in the header, to the end of the next
+//                              frame; median of 30
 #include "editor/my_home_page_state.h"
 #include "screen/frame_timing.h"
 
@@ -242,5 +246,36 @@ int main(int argc, char **argv)
     editor->reset();
     if (!jumpAndType(view, editor, list, field, makeNestedSet(10, 1000), "nested_"))
         return 1;
+
+    // The edit sheet over the same set: a text typed key by key while the
+    // header shows how complete each language is.
+    editor->completeness()->finish();
+    editor->editItemAt(0, {QStringLiteral("a0"), QStringLiteral("b0"), QStringLiteral("c0"), QStringLiteral("key_0_0")});
+    waitForFrame(view);
+    settle(400); // the sheet's opening animation
+    auto *rows = view.contentItem()->findChild<QQuickItem *>(QStringLiteral("valueRows"));
+    if (!rows || editor->completeness()->shares().isEmpty()) {
+        std::fprintf(stderr, "the edit sheet or the completeness is missing\n");
+        return 1;
+    }
+    QMetaObject::invokeMethod(rows, "focusRow", Q_ARG(QVariant, 1));
+    waitForFrame(view);
+    std::vector<double> edits;
+    for (int i = 0; i < 30; ++i) {
+        const QString text(QChar(u'a' + i % 26));
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, text);
+        QGuiApplication::sendEvent(&view, &press);
+        QGuiApplication::sendEvent(&view, &release);
+        if (!waitForFrame(view))
+            std::fprintf(stderr, "no frame after a key in the sheet\n");
+        edits.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    if (editor->valueText(1)->text().size() < 30) {
+        std::fprintf(stderr, "the keys did not reach the text field\n");
+        return 1;
+    }
+    print("edit_with_completeness_ms", median(edits));
     return 0;
 }

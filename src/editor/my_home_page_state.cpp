@@ -17,6 +17,7 @@ const QString MyHomePageState::noSearchText = QStringLiteral("---**");
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
     , m_groupKeyText(new TextEditor(this))
+    , m_languageNameText(new TextEditor(this))
     , m_stringKeyText(new TextEditor(this))
     , m_searchFieldText(new TextEditor(this))
     , m_searchText(noSearchText)

@@ -59,6 +59,8 @@ class MyHomePageState : public QObject
     // Text editors behind the text fields; they live as long as the state.
     /// The "Group key:" field of the add sheet.
     Q_PROPERTY(tallywick::TextEditor *groupKeyText READ groupKeyText CONSTANT)
+    /// The file name typed for a new language.
+    Q_PROPERTY(tallywick::TextEditor *languageNameText READ languageNameText CONSTANT)
     /// The "String key:" field of the add sheet.
     Q_PROPERTY(tallywick::TextEditor *stringKeyText READ stringKeyText CONSTANT)
     /// The search field of the action bar.
@@ -161,6 +163,7 @@ public:
     QColor editedDark() const;
 
     TextEditor *groupKeyText() const { return m_groupKeyText; }
+    TextEditor *languageNameText() const { return m_languageNameText; }
     TextEditor *stringKeyText() const { return m_stringKeyText; }
     TextEditor *searchFieldText() const { return m_searchFieldText; }
 
@@ -359,6 +362,18 @@ public:
     /// as edited, expands the group and asks for it to be shown. Returns the
     /// empty text, or why nothing was added (an empty or existing key).
     Q_INVOKABLE QString addGroupOrString(bool groupMode);
+    /// "+ lang": raises the sheet that adds a language to the open set.
+    Q_INVOKABLE void addLanguagePressed();
+    /// "Add files" of that sheet: the files picked in the dialog join the set
+    /// when they load and hold the reference file's groups in its order;
+    /// otherwise the user is told why and the set stays as it was.
+    Q_INVOKABLE void addLanguageFiles();
+    void addLanguagePaths(const QStringList &paths);
+    /// "Create" of that sheet: a new language file named `fileName` beside
+    /// the reference file, holding the reference's groups, each an empty
+    /// object. Returns the empty text, or why nothing was added.
+    Q_INVOKABLE QString addNewLanguage(const QString &fileName);
+
     /// The version link: raises the download sheet.
     Q_INVOKABLE void _downloadDialog();
 
@@ -423,6 +438,8 @@ signals:
     void addSheetRequested(bool groupMode);
     /// Raises the download sheet.
     void downloadSheetRequested();
+    /// Raises the sheet that adds a language.
+    void addLanguageSheetRequested();
 
 private:
     /// A set that reset closed, kept so that its undo can bring it back.
@@ -440,7 +457,14 @@ private:
         std::vector<PlaceChange> places{};
         std::optional<ClosedSet> closed{}; ///< held while a reset step is done
         bool closesSet = false;            ///< a reset step
+        /// Languages the step added at the end of the set, and those files
+        /// while the step is undone.
+        int addsLanguages = 0;
+        std::optional<LoadedSet> languages{};
     };
+    /// Appends `set`'s files to the open set, or takes the last `count` off into `set`.
+    void appendLanguages(LoadedSet &&set);
+    LoadedSet takeLanguages(int count);
 
     void setFilesAbsent();
     /// Back to no set open, the set forgotten; keeps the look.
@@ -461,6 +485,7 @@ private:
     void offerUndo(const QString &text);
 
     TextEditor *m_groupKeyText;
+    TextEditor *m_languageNameText;
     TextEditor *m_stringKeyText;
     TextEditor *m_searchFieldText;
     qreal m_groupListScroll = 0;

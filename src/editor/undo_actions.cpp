@@ -35,7 +35,7 @@ bool MyHomePageState::differsFromSaved() const
 
 void MyHomePageState::pushStep(EditStep step)
 {
-    if (!step.closesSet && step.places.empty())
+    if (!step.closesSet && step.places.empty() && step.addsLanguages == 0)
         return; // the change changed nothing
     // Undone steps that held the saved state are gone with this one.
     if (m_savedPoint && *m_savedPoint > m_history.position())
@@ -135,6 +135,8 @@ void MyHomePageState::undo()
     m_undoOffer.reset();
     if (step.closesSet)
         reopenSet(step);
+    else if (step.addsLanguages > 0)
+        step.languages = takeLanguages(step.addsLanguages);
     else
         applyPlaces(step, false);
     setEdited(hasFiles() && differsFromSaved());
@@ -150,10 +152,14 @@ void MyHomePageState::redo()
     EditStep &step = m_history.redo();
     m_editedMarkTimer.stop();
     m_undoOffer.reset();
-    if (step.closesSet)
+    if (step.closesSet) {
         closeSet(step);
-    else
+    } else if (step.addsLanguages > 0 && step.languages) {
+        appendLanguages(std::move(*step.languages));
+        step.languages.reset();
+    } else {
         applyPlaces(step, true);
+    }
     setEdited(hasFiles() && differsFromSaved());
     emit historyChanged();
     m_message->show(QStringLiteral("Redone: %1").arg(step.label));

@@ -47,8 +47,7 @@ Rectangle {
                 editor: header.editor
                 text: "+ lang"
                 labelColor: header.editor.accent
-                // Adding a language is not offered yet: the button is there
-                // and enabled, and changes nothing.
+                onClicked: header.editor.addLanguagePressed()
             }
         }
     }

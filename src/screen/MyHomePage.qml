@@ -11,7 +11,7 @@ Item {
     id: page
 
     readonly property alias editor: editor
-    readonly property bool sheetOpen: downloadSheet.opened || editSheet.opened || addSheet.opened
+    readonly property bool sheetOpen: downloadSheet.opened || editSheet.opened || addSheet.opened || languageSheet.opened
 
     MyHomePageState {
         id: editor
@@ -95,11 +95,17 @@ Item {
         editor: editor
     }
 
+    AddLanguageSheet {
+        id: languageSheet
+        editor: editor
+    }
+
     Connections {
         target: editor
         function onDownloadSheetRequested() { downloadSheet.open() }
         function onEditSheetRequested(groupKey, stringKey, keyPath) { editSheet.openFor(groupKey, stringKey, keyPath) }
         function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }
+        function onAddLanguageSheetRequested() { languageSheet.openSheet() }
     }
 
     // Keyboard equivalents of the action row, live only while the button is.

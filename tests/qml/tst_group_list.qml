@@ -212,13 +212,25 @@ Item {
             compare(expandedAt(1), false)
         }
 
-        function test_addLanguageChangesNothing() {
+        function test_addLanguageRaisesItsSheet() {
             openSet([{ name: "en.json", text: groups(3, 2) }])
             const rows = list.count
+            const sheet = find(page, "addLanguageSheet")
             mouseClick(find(page, "addLanguageButton"))
+            tryCompare(sheet, "opened", true)
+            // Nothing changes before a language is added.
             compare(list.count, rows)
             verify(!editor.isEdited)
             compare(editor.languageCount, 1)
+
+            // A new language from the sheet: a column of its own, every text missing.
+            editor.languageNameText.text = "de.json"
+            mouseClick(find(sheet.contentItem, "createLanguageButton"))
+            tryCompare(sheet, "opened", false)
+            compare(editor.languageCount, 2)
+            verify(editor.isEdited)
+            editor.toggleGroup(0)
+            compare(cellTexts(rowItem(1)), ["text 0.0", "missing"])
         }
 
         function test_rejectedSetShowsNoCellsAndNoGroups() {

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// "+ lang": adding languages to the open set, from files or as a new file,
+// and taking them off again for undo.
+#include "editor/my_home_page_state.h"
+
+#include "dialog/file_dialog_service.h"
+#include "editor/load_set.h"
+#include "json/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace tallywick {
+
+namespace {
+
+/// The reference's group keys at their positions, each holding null: all
+/// that the group check and its message look at, without copying a set.
+boost::json::object groupKeysOf(const boost::json::object &reference)
+{
+    boost::json::object keys;
+    keys.reserve(reference.size());
+    for (const auto &group : reference)
+        keys.emplace(group.key(), nullptr);
+    return keys;
+}
+
+} // namespace
+
+void MyHomePageState::addLanguagePressed()
+{
+    if (!hasFiles() || m_isLoading)
+        return;
+    m_languageNameText->clear();
+    emit addLanguageSheetRequested();
+}
+
+void MyHomePageState::addLanguageFiles()
+{
+    if (!hasFiles() || m_isLoading || m_isPicking)
+        return;
+    FileDialogService *service = fileDialogService();
+    if (!service) {
+        emit messageRequested(QStringLiteral("Cannot open files: the file dialog is not available"));
+        return;
+    }
+    m_isPicking = true;
+    QPointer<MyHomePageState> self(this);
+    service->pickFiles(FileDialogOptions{}, [self](const QStringList &paths) {
+        if (!self)
+            return;
+        self->m_isPicking = false;
+        self->addLanguagePaths(paths);
+    });
+}
+
+void MyHomePageState::addLanguagePaths(const QStringList &paths)
+{
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || m_isLoading || paths.isEmpty())
+        return;
+    for (const QString &path : paths) {
+        if (m_files->contains(path) || paths.count(path) > 1) {
+            emit messageRequested(QStringLiteral("%1 is open already").arg(json::escapedForMessage(displayName(path))));
+            return;
+        }
+    }
+
+    // The files are read off the user-interface thread, as "open" reads a
+    // set; the set changes only once they are all read and checked, and not
+    // at all when the set moved on meanwhile.
+    const quint64 generation = m_setGeneration;
+    auto *watcher = new QFutureWatcher<std::shared_ptr<LoadResult>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        m_isLoading = false;
+        emit isLoadingChanged();
+        emit historyChanged();
+        const std::shared_ptr<LoadResult> result = watcher->result();
+        if (generation != m_setGeneration || !hasFiles() || !m_jsonContents || m_jsonContents->empty())
+            return;
+        if (result->outcome == LoadOutcome::Failed) {
+            emit messageRequested(result->error.text());
+            return;
+        }
+        if (result->outcome != LoadOutcome::Matched && result->outcome != LoadOutcome::Mismatch)
+            return;
+
+        // Each new file against the reference, as "open" checks a set.
+        LoadedSet check;
+        check.files << m_files->first() << result->set.files;
+        check.fileNames << m_fileNames->first() << result->set.fileNames;
+        check.contents.push_back(groupKeysOf(m_jsonContents->front()));
+        for (const auto &content : result->set.contents)
+            check.contents.push_back(groupKeysOf(content));
+        if (!groupsMatch(check.contents)) {
+            emit messageRequested(mismatchText(check));
+            return;
+        }
+        const int added = int(result->set.files.size());
+        const QString first = result->set.fileNames.value(0);
+        appendLanguages(std::move(result->set));
+        pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
+                                      : QStringLiteral("add %1 languages").arg(added),
+                  .addsLanguages = added});
+        setEdited(true);
+    });
+    m_isLoading = true;
+    emit isLoadingChanged();
+    emit historyChanged();
+    watcher->setFuture(QtConcurrent::run([paths] { return std::make_shared<LoadResult>(loadLanguageSet(paths)); }));
+}
+
+QString MyHomePageState::addNewLanguage(const QString &fileName)
+{
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || m_isLoading)
+        return QStringLiteral("No set is open");
+    const QString name = fileName.trimmed();
+    // A name, not a path: it cannot lead out of the reference file's folder.
+    if (name.isEmpty())
+        return QStringLiteral("Type a file name");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
+        || name == QLatin1String("..") || name.contains(QChar(0)))
+        return QStringLiteral("Type a file name without a folder");
+    if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        return QStringLiteral("A language file name ends in .json");
+    const QString path = QFileInfo(m_files->first()).dir().filePath(name);
+    if (m_files->contains(path))
+        return QStringLiteral("%1 is open already").arg(name);
+    if (QFileInfo::exists(path))
+        return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(name);
+
+    // The reference's groups, each an empty object: every text shows as
+    // missing until it is written.
+    boost::json::object content;
+    content.reserve(m_jsonContents->front().size());
+    for (const auto &group : m_jsonContents->front())
+        content.emplace(group.key(), boost::json::object());
+    LoadedSet set;
+    set.files << path;
+    set.fileNames << displayName(path);
+    set.contents.push_back(std::move(content));
+    appendLanguages(std::move(set));
+    pushStep({.label = QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(name)), .addsLanguages = 1});
+    setEdited(true);
+    return QString();
+}
+
+void MyHomePageState::appendLanguages(LoadedSet &&set)
+{
+    if (!m_files || !m_fileNames || !m_jsonContents || !m_valueTexts)
+        return;
+    for (qsizetype i = 0; i < set.files.size(); ++i) {
+        m_files->append(set.files[i]);
+        m_fileNames->append(set.fileNames.value(i));
+        m_jsonContents->push_back(std::move(set.contents[std::size_t(i)]));
+        m_valueTexts->push_back(new TextEditor(this));
+    }
+    noteContentsChanged();
+    emit filesChanged();
+    emit setChanged();
+}
+
+LoadedSet MyHomePageState::takeLanguages(int count)
+{
+    LoadedSet set;
+    if (!m_files || !m_fileNames || !m_jsonContents || !m_valueTexts)
+        return set;
+    // The reference stays: only languages added after it come off.
+    count = std::min(count, int(m_jsonContents->size()) - 1);
+    const std::size_t from = m_jsonContents->size() - std::size_t(std::max(count, 0));
+    for (std::size_t i = from; i < m_jsonContents->size(); ++i) {
+        set.files << m_files->at(qsizetype(i));
+        set.fileNames << m_fileNames->value(qsizetype(i));
+        set.contents.push_back(std::move((*m_jsonContents)[i]));
+        (*m_valueTexts)[i]->deleteLater(); // a sheet may still show it this turn
+    }
+    m_files->resize(qsizetype(from));
+    m_fileNames->resize(qsizetype(from));
+    m_jsonContents->resize(from);
+    m_valueTexts->resize(from);
+    noteContentsChanged();
+    emit filesChanged();
+    emit setChanged();
+    return set;
+}
+
+} // namespace tallywick
