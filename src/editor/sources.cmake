@@ -13,6 +13,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/placeholders.h
+    ${CMAKE_CURRENT_LIST_DIR}/placeholders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.h
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transient_message.h
