@@ -52,8 +52,7 @@ function valueAt(content, path) {
 // tried from each character on, its first alternative that fits taken: a
 // {{ name }} (the name trimmed of blanks, not empty, no braces), a {name}
 // or {0}, an escaped "%%" (no placeholder, but it takes both signs), a
-// printf conversion.
-// Blanks are the four of JSON, not all that \s takes.
+// printf conversion. Blanks are the four of JSON, not all that \s takes.
 const blank = '[ \\t\\n\\r]';
 const named = '[^{} \\t\\n\\r]';
 const placeholderPattern = new RegExp([

@@ -11,20 +11,36 @@
 #include <new>
 
 // Every allocation of the program is counted, so that a test can tell that
-// a comparison made none.
+// a comparison made none. All the forms that are not over-aligned are
+// replaced together, so that what one of them gives another frees (the
+// sanitizers would take a pair of theirs and ours for a mismatch).
 namespace {
 std::size_t allocations = 0;
-}
 
-void *operator new(std::size_t size)
+void *counted(std::size_t size) noexcept
 {
     ++allocations;
-    if (void *p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+
+void *countedOrThrow(std::size_t size)
+{
+    if (void *p = counted(size))
         return p;
     throw std::bad_alloc();
 }
+} // namespace
+
+void *operator new(std::size_t size) { return countedOrThrow(size); }
+void *operator new[](std::size_t size) { return countedOrThrow(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return counted(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return counted(size); }
 void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 using namespace tallywick;
 
