@@ -3,13 +3,21 @@
 // 100 groups, each holding 10 x 10 x 10 x 10 texts four levels below it, and
 // a translation of it that misses one text in a hundred, holds another one
 // in a hundred empty, and holds a text of its own in every deepest object.
+// One text in ten holds placeholders, which the translation keeps, mostly
+// in another order, except in one text in a thousand.
 //
 //   bench_status [REPEATS]
 //
-//   status_million_texts_ms           translationStatus over the set
-//   status_million_texts_document_ms  its JSON document written
+//   status_million_texts_ms             translationStatus over the set, the
+//                                       placeholder check included
+//   status_million_texts_document_ms    its JSON document written
+//   placeholder_check_million_texts_ms  samePlaceholders alone over a million
+//                                       pairs of texts that all hold
+//                                       placeholders: kept in order, in
+//                                       another order, or not kept
 //
 // each the median over REPEATS runs (5 unless given).
+#include "editor/placeholders.h"
 #include "editor/translation_status.h"
 
 #include <QCoreApplication>
@@ -18,11 +26,53 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tallywick;
 
 namespace {
+
+// Text number `n` of the reference or of its translation.
+std::string textOf(std::size_t n, bool translation)
+{
+    const std::string number = std::to_string(n);
+    if (n % 10 != 0)
+        return (translation ? "Text Nummer " : "Text number ") + number;
+    if (!translation)
+        return "Hello {{ name }}, text " + number + " has %d of {0}";
+    if (n % 1000 == 10)
+        return "Hallo, Text " + number + " hat %d"; // lacks two
+    if (n % 20 == 0)
+        return "Hallo {{name}}, Text " + number + " hat %d von {0}";
+    return "{0}: Text " + number + " hat %d f\xc3\xbcr {{ name }}";
+}
+
+// A million pairs of texts with placeholders, for the check alone.
+std::vector<std::pair<std::string, std::string>> makePairs()
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(1000000);
+    for (std::size_t n = 0; n < 1000000; ++n) {
+        const std::string number = std::to_string(n);
+        switch (n % 4) {
+        case 0:
+            pairs.emplace_back("Hello {{ name }}, you have %d new messages in {folder} (" + number + ")",
+                               "Hallo {{name}}, du hast %d neue Nachrichten in {folder} (" + number + ")");
+            break;
+        case 1:
+            pairs.emplace_back("%1$s sent %2$d files to {0}, " + number, "{0} a re\xc3\xa7u %2$d fichiers de %1$s, " + number);
+            break;
+        case 2:
+            pairs.emplace_back("100%% of {{ count }} items, " + number, "{{ count }} Artikel zu 100 %%, " + number);
+            break;
+        default:
+            pairs.emplace_back("%s of %s, " + number, "%s, " + number);
+            break;
+        }
+    }
+    return pairs;
+}
 
 boost::json::object makeContent(bool translation)
 {
@@ -43,7 +93,7 @@ boost::json::object makeContent(bool translation)
                         if (translation && text % 100 == 0)
                             continue;
                         const bool empty = translation && text % 100 == 50;
-                        levelC.emplace(key("TEXT_", d), empty ? std::string() : "Text number " + std::to_string(text));
+                        levelC.emplace(key("TEXT_", d), empty ? std::string() : textOf(text, translation));
                     }
                     if (translation)
                         levelC.emplace("ONLY_HERE", "A text of its own");
@@ -81,7 +131,8 @@ int main(int argc, char *argv[])
         clock.start();
         const SetStatus status = translationStatus(set);
         statusMs.push_back(clock.elapsed());
-        if (status.texts != 1000000 || status.languages[1].missing.size() != 10000 || status.languages[1].extra.size() != 100000) {
+        if (status.texts != 1000000 || status.languages[1].missing.size() != 10000 || status.languages[1].extra.size() != 100000
+            || status.languages[1].placeholders.size() != 1000) {
             std::fprintf(stderr, "bench_status: the status is not the one the set was made for\n");
             return 1;
         }
@@ -89,8 +140,25 @@ int main(int argc, char *argv[])
         bytes = statusDocument(status).size();
         documentMs.push_back(clock.elapsed());
     }
+
+    const std::vector<std::pair<std::string, std::string>> pairs = makePairs();
+    std::vector<qint64> checkMs;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        std::size_t differ = 0;
+        for (const auto &[reference, translation] : pairs)
+            differ += samePlaceholders(reference, translation) ? 0 : 1;
+        checkMs.push_back(clock.elapsed());
+        if (differ != pairs.size() / 4) {
+            std::fprintf(stderr, "bench_status: the placeholder check did not find the differences the pairs were made with\n");
+            return 1;
+        }
+    }
+
     std::printf("status_million_texts_ms: %lld\n", static_cast<long long>(median(statusMs)));
     std::printf("status_million_texts_document_ms: %lld\n", static_cast<long long>(median(documentMs)));
     std::printf("status_million_texts_document_bytes: %zu\n", bytes);
+    std::printf("placeholder_check_million_texts_ms: %lld\n", static_cast<long long>(median(checkMs)));
     return 0;
 }

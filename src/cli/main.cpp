@@ -33,11 +33,16 @@ const char usage[] =
     "        on standard output: the texts of the first file, the group\n"
     "        check, and for each file how many of those texts it holds and\n"
     "        the paths (lists of keys) of those it misses, of those it holds\n"
-    "        empty, and of the texts it holds beyond them.\n"
+    "        empty, of the texts it holds beyond them, and of those whose\n"
+    "        placeholders differ from the first file's: {{ name }}, {name},\n"
+    "        {0} and printf's %s, %d, %1$s... counted in any order, %% being\n"
+    "        a percent sign.\n"
     "\n"
     "Exit status: 0 when the set matches (and, for format, every file was\n"
     "written; for status, no file misses a text), 1 when the groups do not\n"
-    "match (for status, also when a file misses a text), 2 on an error.\n";
+    "match (for status, also when a file misses a text), 2 on an error.\n"
+    "Empty texts, texts beyond the first file's and placeholders that\n"
+    "differ do not change it.\n";
 
 // Writes the status document of a loaded set, and nothing else, to standard
 // output.

@@ -2,6 +2,7 @@
 #include "editor/translation_status.h"
 
 #include "editor/load_set.h"
+#include "editor/placeholders.h"
 #include "json/writer.h"
 
 #include <boost/json/object.hpp>
@@ -157,6 +158,8 @@ SetStatus translationStatus(const LoadedSet &set)
                           ++language.texts;
                           if (held->empty())
                               language.empty.push_back(pathOf(above, key));
+                          else if (!samePlaceholders(std::string_view(text.data(), text.size()), std::string_view(held->data(), held->size())))
+                              language.placeholders.push_back(pathOf(above, key));
                       }
                   }
               });
@@ -196,6 +199,8 @@ std::string statusDocument(const SetStatus &status)
         writePaths(language.empty, out);
         out += ",\"extra\":";
         writePaths(language.extra, out);
+        out += ",\"placeholders\":";
+        writePaths(language.placeholders, out);
         out.push_back('}');
     }
     out += "]}";

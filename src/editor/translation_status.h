@@ -32,6 +32,10 @@ struct LanguageStatus
     std::vector<TextPath> empty;
     /// The paths that hold a text here and none in the reference, in this file's order.
     std::vector<TextPath> extra;
+    /// The reference's paths where this file holds a text, not empty, whose
+    /// placeholders differ from those of the reference's text
+    /// (samePlaceholders()), in the reference's order.
+    std::vector<TextPath> placeholders;
 };
 
 /// The state of a set's translations.
@@ -42,7 +46,8 @@ struct SetStatus
     bool groupsMatch = true;  ///< the group check of a load (groupsMatch())
     std::vector<LanguageStatus> languages; ///< one per file, in pick order, the reference first
 
-    /// True when the groups match and no file misses a text.
+    /// True when the groups match and no file misses a text. Empty texts,
+    /// extra texts and placeholders that differ leave a set complete.
     bool complete() const;
 };
 
@@ -64,7 +69,8 @@ std::vector<std::size_t> filledTexts(const std::vector<boost::json::object> &con
 /// The status as one line of JSON (no line feed), keys in this order:
 /// {"reference": ..., "texts": ..., "groupsMatch": ..., "languages":
 /// [{"file": ..., "texts": ..., "missing": [path...], "empty": [...],
-/// "extra": [...]}...]}, a path being an array of keys; no blanks between
+/// "extra": [...], "placeholders": [...]}...]}, a path being an array of
+/// keys; no blanks between
 /// tokens, strings escaped as the saved files escape them.
 std::string statusDocument(const SetStatus &status);
 

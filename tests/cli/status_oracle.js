@@ -47,6 +47,41 @@ function valueAt(content, path) {
     return value;
 }
 
+// The placeholders of a text, each written as tallywick writes it in a
+// reason, "{{ name }}" with one space inside each pair of braces. One pattern
+// tried from each character on, its first alternative that fits taken: a
+// {{ name }} (the name trimmed of blanks, not empty, no braces), a {name}
+// or {0}, an escaped "%%" (no placeholder, but it takes both signs), a
+// printf conversion. Blanks are the four of JSON, not all that \s takes.
+const blank = '[ \\t\\n\\r]';
+const named = '[^{} \\t\\n\\r]';
+const placeholderPattern = new RegExp([
+    `\\{\\{${blank}*(${named}|${named}[^{}]*${named})${blank}*\\}\\}`,
+    '\\{(?:[A-Za-z_]\\w*|\\d+)\\}',
+    '%%',
+    '%(?:[1-9]\\d*\\$)?[-+0#]*\\d*(?:\\.\\d+)?(?:hh|ll|[hlzjtL])?[sdiufxX@]',
+].join('|'), 'g');
+
+function placeholdersOf(text) {
+    const found = [];
+    for (const match of text.matchAll(placeholderPattern)) {
+        if (match[1] !== undefined)
+            found.push(`{{ ${match[1]} }}`);
+        else if (match[0] !== '%%')
+            found.push(match[0]);
+    }
+    return found;
+}
+
+// Whether a translation keeps the reference's placeholders, as many of each
+// in any order; an empty translation is only empty.
+function samePlaceholders(reference, translation) {
+    if (translation === '')
+        return true;
+    const sorted = text => JSON.stringify(placeholdersOf(text).sort());
+    return sorted(reference) === sorted(translation);
+}
+
 const referenceGroups = Object.keys(contents[0]);
 const groupsMatch = contents.every(content => {
     const groups = Object.keys(content);
@@ -57,8 +92,9 @@ const referenceTexts = textsOf(contents[0]);
 const languages = contents.map((content, i) => {
     const missing = [];
     const empty = [];
+    const placeholders = [];
     let texts = 0;
-    for (const [path] of referenceTexts) {
+    for (const [path, referenceText] of referenceTexts) {
         const value = valueAt(content, path);
         if (typeof value !== 'string') {
             missing.push(path);
@@ -66,12 +102,14 @@ const languages = contents.map((content, i) => {
             ++texts;
             if (value === '')
                 empty.push(path);
+            if (!samePlaceholders(referenceText, value))
+                placeholders.push(path);
         }
     }
     const extra = textsOf(content)
         .filter(([path]) => typeof valueAt(contents[0], path) !== 'string')
         .map(([path]) => path);
-    return {file: displayName(paths[i]), texts, missing, empty, extra};
+    return {file: displayName(paths[i]), texts, missing, empty, extra, placeholders};
 });
 
 process.stdout.write(JSON.stringify({

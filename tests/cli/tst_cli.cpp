@@ -81,9 +81,16 @@ int exitCodeFor(const QString &document)
 }
 
 // Random sets for status: a reference file and copies of it with texts
-// taken away, emptied, changed into other kinds, added and reordered. Few
-// keys, some of them holding "/" or ".", so that paths meet.
+// taken away, emptied, changed into other kinds or into other texts, added
+// and reordered. Few keys, some of them holding "/" or ".", so that paths
+// meet; few texts, most of them with placeholders, so that they meet too.
 namespace bj = boost::json;
+
+const char *randomText(QRandomGenerator &rng)
+{
+    static const char *const texts[] = {"t", "{{ n }}", "{{n}} %s", "%s {{ n }}", "%1$s %s", "{0}{x}", "{x}{0}", "100%% {x}", "{x} %%s", "%d%d", "{x"};
+    return texts[rng.bounded(int(std::size(texts)))];
+}
 
 bj::value randomValue(QRandomGenerator &rng, int depth);
 
@@ -113,7 +120,7 @@ bj::value randomValue(QRandomGenerator &rng, int depth)
             return randomObject(rng, depth);
         [[fallthrough]];
     default:
-        return bj::string("t");
+        return bj::string(randomText(rng));
     }
 }
 
@@ -121,7 +128,11 @@ bj::value mutated(const bj::value &value, QRandomGenerator &rng, int depth)
 {
     const bj::object *object = value.if_object();
     if (!object) {
+        if (depth <= 1)
+            return value; // a group of "" or []: a file with a text in its place would not load
         const int r = rng.bounded(10);
+        if (r >= 2 && r <= 4 && value.is_string())
+            return bj::string(randomText(rng));
         return r == 0 ? bj::value(bj::string()) : r == 1 ? randomValue(rng, depth) : value;
     }
     std::vector<std::pair<bj::string_view, bj::value>> entries;
@@ -257,6 +268,12 @@ private slots:
         deep += "{}" + QByteArray(500, '}') + "}";
         QTest::newRow("500 levels") << QByteArrayList{deep, R"({"g": {"o": {"o": {"k": ""}}}})"} << 1 << true;
 
+        QTest::newRow("placeholders kept, reordered, lacking, added")
+            << QByteArrayList{R"({"g": {"a": "Hi {{ name }}", "b": "%1$s of %2$s", "c": "{0} items", "d": "%s", "e": "100%%", "f": "{x} %%s", "n": {"x": "{{ who }} %d"}}})",
+                              R"({"g": {"a": "Hallo {{name}}", "b": "%2$s von %1$s", "c": "Artikel", "d": "", "e": "100%s", "f": "100%% {x}", "n": {"x": "%d {{who}} {who}"}}})",
+                              R"({"g": {"a": "Salut {{ name }} %d", "b": "%1$s sur %2$s", "c": "{0} articles", "n": {"x": ""}}})"}
+            << 1 << true;
+
         for (quint32 seed = 1; seed <= 12; ++seed)
             QTest::addRow("random set %u", seed) << randomSet(seed) << -1 << true;
     }
@@ -315,6 +332,63 @@ private slots:
         QVERIFY(holds(2, "missing", {"APP", "MENU", "RECENT", "EMPTY"}));
         QVERIFY(holds(2, "missing", {"ADF_VIEWER", "ACTIONS", "SHARE", "LINK"}));
         QVERIFY(!holds(2, "missing", {"ADF_VIEWER", "LIST"}));
+        for (const QJsonValue &language : languages)
+            QCOMPARE(language["placeholders"].toArray(), QJsonArray()); // "{{ name }}" in every file
+    }
+
+    // Placeholders that differ are listed, in the reference's order, and
+    // leave the exit status alone.
+    void statusPlaceholders()
+    {
+        TempSet folder;
+        const QStringList paths = {
+            folder.write(QStringLiteral("en.json"), R"({"g": {"a": "Hi {{ name }}", "c": "{0} items", "e": "100%%", "n": {"x": "{{ who }} %d", "y": "%s"}}})"),
+            folder.write(QStringLiteral("de.json"), R"({"g": {"n": {"y": "", "x": "%d {{who}} {who}"}, "e": "100%s", "c": "Artikel", "a": "Hallo {{name}}"}})"),
+        };
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.exitCode, 0);
+        QString error;
+        QCOMPARE(run.out, oracleStatus(paths, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonArray languages = QJsonDocument::fromJson(run.out.toUtf8())["languages"].toArray();
+        QCOMPARE(languages[0]["placeholders"].toArray(), QJsonArray());
+        QCOMPARE(languages[1]["placeholders"].toArray(),
+                 QJsonArray({QJsonArray{"g", "c"}, QJsonArray{"g", "e"}, QJsonArray{"g", "n", "x"}}));
+    }
+
+    // The nested set with placeholders written into a copy of it: they are
+    // found at every depth, not in an empty text nor in one that is missing.
+    void statusOfTheNestedSetWithPlaceholders()
+    {
+        const struct
+        {
+            const char *file;
+            std::vector<std::pair<QByteArray, QByteArray>> changes;
+        } files[] = {
+            {"en.json", {{"\"Viewer\"", "\"Viewer %s\""}, {"\"Copy link\"", "\"Copy {0}\""}, {"\"Clear recent files\"", "\"Clear %d recent files\""},
+                        {"\"Hello {{ name }}\"", "\"Hello {{ name }}, %d new\""}}},
+            {"de.json", {{"\"Hallo {{ name }}\"", "\"Hallo {{name}}, %d neu\""}, {"\"Leer\"", "\"Leer %s\""}}},
+            {"fr.json", {{"\"Bonjour {{ name }}\"", "\"Bonjour {name}\""}}},
+        };
+        TempSet folder;
+        QStringList paths;
+        for (const auto &[file, changes] : files) {
+            QByteArray text = TempSet::read(QStringLiteral(TALLYWICK_TEST_DATA "/nested/") + QLatin1String(file));
+            for (const auto &[before, after] : changes) {
+                QVERIFY2(text.contains(before), before.constData());
+                text.replace(before, after);
+            }
+            paths << folder.write(QLatin1String(file), text);
+        }
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.exitCode, 1);
+        QString error;
+        QCOMPARE(run.out, oracleStatus(paths, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonArray languages = QJsonDocument::fromJson(run.out.toUtf8())["languages"].toArray();
+        QCOMPARE(languages[0]["placeholders"].toArray(), QJsonArray());
+        QCOMPARE(languages[1]["placeholders"].toArray(), QJsonArray({QJsonArray{"APP", "TITLE"}, QJsonArray{"ADF_VIEWER", "EMPTY_TEXT"}}));
+        QCOMPARE(languages[2]["placeholders"].toArray(), QJsonArray({QJsonArray{"APP", "TITLE"}, QJsonArray{"APP", "GREETING"}}));
     }
 
     // A set that cannot be loaded gets the load's error and no document.
