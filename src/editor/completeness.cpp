@@ -28,16 +28,21 @@ void Completeness::finish()
 void Completeness::count()
 {
     QVariantList shares;
+    QVariantList placeholders;
     const auto *contents = m_state->jsonContents();
     if (m_state->hasFiles() && contents && !contents->empty()) {
         std::size_t total = 0;
-        const std::vector<std::size_t> filled = filledTexts(*contents, &total);
+        std::vector<std::size_t> differences;
+        const std::vector<std::size_t> filled = filledTexts(*contents, &total, &differences);
         for (const std::size_t n : filled)
             shares << (total == 0 ? 100 : int(n * 100 / total));
+        for (const std::size_t n : differences)
+            placeholders << int(n);
     }
-    if (shares == m_shares)
+    if (shares == m_shares && placeholders == m_placeholders)
         return;
     m_shares = std::move(shares);
+    m_placeholders = std::move(placeholders);
     emit changed();
 }
 

@@ -19,11 +19,15 @@ class Completeness : public QObject
 
     /// One percentage per file, in pick order; empty while no set is open.
     Q_PROPERTY(QVariantList shares READ shares NOTIFY changed)
+    /// For each file, how many of the reference's texts it holds with other
+    /// placeholders than the reference's text.
+    Q_PROPERTY(QVariantList placeholderDifferences READ placeholderDifferences NOTIFY changed)
 
 public:
     explicit Completeness(MyHomePageState *state);
 
     QVariantList shares() const { return m_shares; }
+    QVariantList placeholderDifferences() const { return m_placeholders; }
     /// Counts at once, when a count is waiting.
     void finish();
 
@@ -36,6 +40,7 @@ private:
     MyHomePageState *m_state;
     QTimer m_timer;
     QVariantList m_shares;
+    QVariantList m_placeholders;
 };
 
 } // namespace tallywick

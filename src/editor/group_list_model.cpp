@@ -2,6 +2,7 @@
 #include "editor/group_list_model.h"
 
 #include "editor/my_home_page_state.h"
+#include "editor/placeholders.h"
 #include "json/text.h"
 
 #include <QColor>
@@ -103,6 +104,7 @@ QHash<int, QByteArray> GroupListModel::roleNames() const
         {IsObjectRole, "isObject"},
         {OpenRole, "open"},
         {TextCountRole, "textCount"},
+        {PlaceholderIssuesRole, "placeholderIssues"},
     };
 }
 
@@ -152,6 +154,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
         case IsObjectRole: return false;
         case OpenRole: return false;
         case TextCountRole: return 0;
+        case PlaceholderIssuesRole: return QStringList();
         default: return {};
         }
     }
@@ -192,6 +195,19 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
         }
         texts << text;
         kinds << int(cell);
+    }
+    if (role == PlaceholderIssuesRole) {
+        // Against the reference's text, for every language holding a text
+        // that is not empty.
+        QStringList issues;
+        const bool referenceText = !kinds.isEmpty() && kinds.first().toInt() == int(CellKind::Text);
+        for (int f = 0; f < files; ++f) {
+            std::optional<QString> reason;
+            if (f > 0 && referenceText && kinds[f].toInt() == int(CellKind::Text))
+                reason = placeholderDifference(QStringView(texts.first()), QStringView(texts[f]));
+            issues << reason.value_or(QString());
+        }
+        return issues;
     }
     switch (role) {
     case TextsRole: return texts;

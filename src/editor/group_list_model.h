@@ -89,6 +89,7 @@ public:
         IsObjectRole,  ///< the reference file holds an object here: the row opens
         OpenRole,      ///< an object row that shows its keys
         TextCountRole, ///< texts inside an object row
+        PlaceholderIssuesRole, ///< per file: how its text's placeholders differ from the reference's, or empty
     };
     Q_ENUM(Role)
 

@@ -211,8 +211,11 @@ std::string statusDocument(const SetStatus &status)
 
 namespace tallywick {
 
-std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, std::size_t *referenceTexts)
+std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, std::size_t *referenceTexts,
+                                     std::vector<std::size_t> *placeholderDifferences)
 {
+    if (placeholderDifferences)
+        placeholderDifferences->assign(contents.size(), 0);
     std::vector<std::size_t> filled(contents.size(), 0);
     if (referenceTexts)
         *referenceTexts = 0;
@@ -229,8 +232,13 @@ std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, st
                       ++filled[0];
                   for (std::size_t i = 0; i < others.size(); ++i) {
                       const bj::string *held = childText(at[i], key);
-                      if (held && !held->empty())
-                          ++filled[i + 1];
+                      if (!held || held->empty())
+                          continue;
+                      ++filled[i + 1];
+                      if (placeholderDifferences
+                          && !samePlaceholders(std::string_view(text.data(), text.size()),
+                                               std::string_view(held->data(), held->size())))
+                          ++(*placeholderDifferences)[i + 1];
                   }
               });
     return filled;

@@ -63,8 +63,11 @@ SetStatus translationStatus(const LoadedSet &set);
 
 /// For each content, how many of the reference's (content 0's) texts it
 /// holds and are not empty; the same walk as translationStatus, counting
-/// only. `referenceTexts` gets how many texts the reference holds.
-std::vector<std::size_t> filledTexts(const std::vector<boost::json::object> &contents, std::size_t *referenceTexts);
+/// only. `referenceTexts` gets how many texts the reference holds, and
+/// `placeholderDifferences` (when given) for each content how many of those
+/// texts it holds with placeholders other than the reference's.
+std::vector<std::size_t> filledTexts(const std::vector<boost::json::object> &contents, std::size_t *referenceTexts,
+                                     std::vector<std::size_t> *placeholderDifferences = nullptr);
 
 /// The status as one line of JSON (no line feed), keys in this order:
 /// {"reference": ..., "texts": ..., "groupsMatch": ..., "languages":

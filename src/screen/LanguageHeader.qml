@@ -102,7 +102,10 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             readonly property var share: header.editor.completeness.shares[cell.index]
-                            text: share === undefined ? "" : share + " %"
+                            readonly property int placeholders: header.editor.completeness.placeholderDifferences[cell.index] ?? 0
+                            text: share === undefined ? ""
+                                  : share + " %" + (placeholders > 0 ? "  ·  " + placeholders + (placeholders === 1 ? " placeholder" : " placeholders") : "")
+                            elide: Text.ElideRight
                             color: "white"
                             font.pixelSize: 11
                         }

@@ -32,6 +32,7 @@ Item {
     required property bool isObject
     required property bool open
     required property int textCount
+    required property var placeholderIssues
 
     readonly property color barColor: Qt.rgba(editor.accent.r, editor.accent.g, editor.accent.b, 200 / 255)
 
@@ -117,6 +118,7 @@ Item {
         isObject: row.isObject
         open: row.open
         textCount: row.textCount
+        placeholderIssues: row.placeholderIssues
         currentHit: row.kind === GroupListModel.StringRow && row.editor.searchHits.currentGroup === row.groupIndex
                     && row.editor.searchHits.currentKey === row.keyIndex
     }

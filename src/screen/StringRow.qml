@@ -35,6 +35,8 @@ Item {
     required property bool isObject
     required property bool open
     required property int textCount
+    /// Per file: how its placeholders differ from the reference's, or empty.
+    property var placeholderIssues: []
 
     readonly property var kindMarks: ["", "missing", "number", "boolean", "null", "object", "array"]
     // The separators are drawn a hair short of opaque (alpha 254). The
@@ -60,7 +62,12 @@ Item {
             if (x < row.cellWidth)
                 return keyText.truncated ? row.stringKey : ""
             const cell = cellRepeater.itemAt(Math.floor((x - row.cellWidth + row.columnOffset) / row.cellWidth))
-            return cell && cell.cut ? cell.fullText : ""
+            if (!cell)
+                return ""
+            const whole = cell.cut ? cell.fullText : ""
+            if (cell.issue === "")
+                return whole
+            return "Placeholders: " + cell.issue + (whole !== "" ? "\n\n" + whole : "")
         }
         ToolTip.visible: hoverText !== ""
         ToolTip.text: hoverText
@@ -182,6 +189,7 @@ Item {
                         readonly property int kind: row.cellKinds[index] ?? GroupListModel.MissingCell
                         readonly property bool cut: valueText.truncated
                         readonly property string fullText: valueText.text
+                        readonly property string issue: row.placeholderIssues[index] ?? ""
 
                         objectName: "valueCell" + index
                         width: row.cellWidth
@@ -191,6 +199,17 @@ Item {
                             width: 5
                             height: parent.height
                             color: row.separatorFill
+                        }
+                        // Placeholders other than the reference's: a mark in
+                        // the corner, the reason on hover.
+                        Rectangle {
+                            objectName: "placeholderMark"
+                            visible: cell.issue !== ""
+                            anchors { right: parent.right; top: parent.top; margins: 3 }
+                            width: 8
+                            height: 8
+                            radius: 4
+                            color: "#FF6D00"
                         }
                         Text {
                             id: valueText

@@ -94,6 +94,7 @@ private slots:
     void resetAndUndoWhileNestedRowsShow();
     void savedFilesKeepNodesLayoutAtEveryDepth();
     void completenessFollowsEveryChange();
+    void placeholderDifferencesAreMarkedAndCounted();
 
 private:
     std::unique_ptr<MyHomePageState> m_state;
@@ -454,6 +455,30 @@ void NestedTest::completenessFollowsEveryChange()
     m_state->reset();
     QVERIFY(changed.wait(5000));
     QCOMPARE(shares.shares(), QVariantList());
+}
+
+void NestedTest::placeholderDifferencesAreMarkedAndCounted()
+{
+    LoadedSet set;
+    for (const char *text : {R"({"g": {"a": {"hi": "Hello {{ name }}, %d new"}, "b": "%s of %s"}})",
+                             R"({"g": {"a": {"hi": "Hallo {{name}}, %d neu"}, "b": "%s von"}})",
+                             R"({"g": {"a": {"hi": "Salut {name}"}, "b": ""}})"}) {
+        set.files << QStringLiteral("/nowhere/%1.json").arg(set.files.size());
+        set.fileNames << QStringLiteral("%1.json").arg(set.fileNames.size());
+        set.contents.push_back(boost::json::parse(text).as_object());
+    }
+    m_state->commitLoadedSet(std::move(set));
+    m_state->searchSwitch(); // every level open
+    const auto issues = [&](const QStringList &path) {
+        return model()->data(model()->index(model()->pathRow(0, path)), GroupListModel::PlaceholderIssuesRole).toStringList();
+    };
+    // Spacing inside {{ }} is no difference; an empty text is none either.
+    QCOMPARE(issues({"a", "hi"}), (QStringList{"", "", "lacks {{ name }}; lacks %d; has {name}, not in the reference"}));
+    QCOMPARE(issues({"b"}), (QStringList{"", "lacks %s (1 of 2)", ""}));
+
+    Completeness &counts = *m_state->completeness();
+    counts.finish();
+    QCOMPARE(counts.placeholderDifferences(), (QVariantList{0, 1, 1}));
 }
 
 QTEST_GUILESS_MAIN(NestedTest)

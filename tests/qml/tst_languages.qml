@@ -120,6 +120,27 @@ Item {
             verify(editor.columnScroll < after)
         }
 
+        function test_placeholdersOtherThanTheReferencesAreMarked() {
+            const paths = [TestSupport.writeFile("en.json", '{"g": {"hi": "Hello {{ name }}", "n": "%d files"}}'),
+                           TestSupport.writeFile("de.json", '{"g": {"hi": "Hallo {{ name }}", "n": "Dateien"}}')]
+            TestSupport.queuePick(paths)
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            editor.openFiles()
+            finished.wait(20000)
+            editor.toggleGroup(0)
+            verify(!find(find(rowFor("hi"), "valueCell1"), "placeholderMark").visible)
+            const row = rowFor("n")
+            const cell = find(row, "valueCell1")
+            verify(find(cell, "placeholderMark").visible)
+            verify(!find(find(row, "valueCell0"), "placeholderMark").visible)
+            const fill = find(row, "rowFill")
+            tryVerify(() => cell.x > 0, 1000, "the cells are laid out")
+            const at = cell.mapToItem(fill, cell.width / 2, cell.height / 2)
+            mouseMove(fill, at.x, at.y)
+            tryCompare(fill, "hoverText", "Placeholders: lacks %d")
+            tryCompare(find(find(page, "headerCell2"), "completeness"), "text", "100 %  ·  1 placeholder")
+        }
+
         function test_aCutTextShowsWholeOnHover() {
             openLanguages(10)
             const row = rowFor("long")
