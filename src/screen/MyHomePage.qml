@@ -11,7 +11,8 @@ Item {
     id: page
 
     readonly property alias editor: editor
-    readonly property bool sheetOpen: downloadSheet.opened || editSheet.opened || addSheet.opened
+    readonly property bool sheetOpen: (downloadSheet.item?.opened ?? false) || (editSheet.item?.opened ?? false)
+                                      || (addSheet.item?.opened ?? false)
 
     MyHomePageState {
         id: editor
@@ -79,26 +80,41 @@ Item {
         message: editor.message
     }
 
-    DownloadSheet {
+    // The sheets are built the first time they are raised, not with the
+    // screen: the first frame waits for nothing that is not on it. Once
+    // built, a sheet stays.
+    Loader {
         id: downloadSheet
-        editor: editor
+        active: false
+        sourceComponent: DownloadSheet { editor: page.editor }
     }
 
-    EditStringSheet {
+    Loader {
         id: editSheet
-        editor: editor
+        active: false
+        sourceComponent: EditStringSheet { editor: page.editor }
     }
 
-    AddGroupOrStringSheet {
+    Loader {
         id: addSheet
-        editor: editor
+        active: false
+        sourceComponent: AddGroupOrStringSheet { editor: page.editor }
     }
 
     Connections {
         target: editor
-        function onDownloadSheetRequested() { downloadSheet.open() }
-        function onEditSheetRequested(groupKey, stringKey, keyPath) { editSheet.openFor(groupKey, stringKey, keyPath) }
-        function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }
+        function onDownloadSheetRequested() {
+            downloadSheet.active = true
+            downloadSheet.item.open()
+        }
+        function onEditSheetRequested(groupKey, stringKey, keyPath) {
+            editSheet.active = true
+            editSheet.item.openFor(groupKey, stringKey, keyPath)
+        }
+        function onAddSheetRequested(groupMode) {
+            addSheet.active = true
+            addSheet.item.openIn(groupMode)
+        }
     }
 
     // Keyboard equivalents of the action row, live only while the button is.
