@@ -51,8 +51,6 @@
 #include <optional>
 #include <vector>
 
-void qml_register_types_Tallywick();
-
 using namespace tallywick;
 
 namespace {
@@ -909,12 +907,11 @@ int main(int argc, char *argv[])
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    qml_register_types_Tallywick();
     DrainedIncubation incubation;
     QQmlApplicationEngine engine;
     engine.setIncubationController(&incubation);
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Tallywick/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Tallywick/screen/Main.qml")));
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     auto *editor = window ? window->findChild<MyHomePageState *>() : nullptr;
     if (!editor) {
