@@ -902,7 +902,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "monkey: cannot write the language files\n");
         return 2;
     }
-    console::setSink([](console::Stream, const QString &) {}); // the marker lines of every load
     test::FakeFileDialog *dialog = test::FakeFileDialog::install();
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -918,6 +917,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "monkey: the window did not load\n");
         return 1;
     }
+    editor->setLinePrinter([](console::Stream, const QString &) {}); // the marker lines of every load
     window->requestActivate();
     if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window)) {
         std::fprintf(stderr, "monkey: the window was not shown\n");
@@ -953,6 +953,5 @@ int main(int argc, char *argv[])
     // A save under way still ends before the files go away.
     editor->waitForSave();
     setFileDialogService(nullptr);
-    console::setSink({});
     return passed ? 0 : 1;
 }

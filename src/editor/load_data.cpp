@@ -109,21 +109,21 @@ void MyHomePageState::loadData()
         const std::shared_ptr<LoadResult> result = watcher->result();
         switch (result->outcome) {
         case LoadOutcome::Matched:
-            console::print(console::Stream::Out, checkingMarker);
+            m_printLine(console::Stream::Out, checkingMarker);
             commitLoadedSet(std::move(result->set));
-            console::print(console::Stream::Out, checkedMarker);
+            m_printLine(console::Stream::Out, checkedMarker);
             m_loadProgress = 1;
             emit loadProgressChanged();
             break;
         case LoadOutcome::Mismatch:
-            console::print(console::Stream::Out, checkingMarker);
+            m_printLine(console::Stream::Out, checkingMarker);
             emit messageRequested(mismatchText(result->set));
             commitRejectedSet(std::move(result->set));
-            console::print(console::Stream::Out, checkedMarker);
+            m_printLine(console::Stream::Out, checkedMarker);
             break;
         case LoadOutcome::Failed:
             // Back to the state before "open": nothing of the pick stays.
-            console::print(console::Stream::Err, result->error.text());
+            m_printLine(console::Stream::Err, result->error.text());
             setFilesAbsent();
             emit messageRequested(result->error.text());
             break;

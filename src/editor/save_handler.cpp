@@ -44,7 +44,7 @@ void MyHomePageState::save()
             emit saveFinished(true);
             break;
         case SaveOutcome::Status::Failed:
-            console::print(console::Stream::Err, outcome.error.text());
+            m_printLine(console::Stream::Err, outcome.error.text());
             emit messageRequested(outcome.error.text());
             emit saveFinished(false);
             break;
@@ -59,6 +59,11 @@ void MyHomePageState::save()
         if (m_loadGeneration != generation)
             run->cancel();
     });
+}
+
+void MyHomePageState::setLinePrinter(console::Printer printer)
+{
+    m_printLine = printer ? std::move(printer) : console::Printer(console::print);
 }
 
 void MyHomePageState::waitForSave()
