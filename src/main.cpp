@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "dialog/qt_file_dialog_service.h"
 #include "editor/my_home_page_state.h"
+#include "logging.h"
 #include "screen/frame_timing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
@@ -24,10 +26,13 @@ constexpr char firstFrameMarker[] = "tallywick: first frame";
 /// With TALLYWICK_FIRST_FRAME_MARKER set in the environment, the window
 /// prints firstFrameMarker on standard output once its first frame is on the
 /// screen and the editor quits: the start-up benchmark times a start from
-/// outside by that line. Without it nothing changes.
-void markFirstFrame(QQmlApplicationEngine &engine)
+/// outside by that line. Without it nothing changes, except that the
+/// tallywick.startup category, where a rule turns its debug messages on,
+/// tells when the first frame came.
+void watchFirstFrame(QQmlApplicationEngine &engine, const QElapsedTimer &clock)
 {
-    if (!qEnvironmentVariableIsSet("TALLYWICK_FIRST_FRAME_MARKER"))
+    const bool marker = qEnvironmentVariableIsSet("TALLYWICK_FIRST_FRAME_MARKER");
+    if (!marker && !tallywick::lcStartup().isDebugEnabled())
         return;
     for (QObject *root : engine.rootObjects()) {
         auto *window = qobject_cast<QQuickWindow *>(root);
@@ -36,8 +41,11 @@ void markFirstFrame(QQmlApplicationEngine &engine)
         // frameSwapped comes from the render thread where there is one: the
         // line is written there at once, the quit is queued to this thread.
         auto done = std::make_shared<std::atomic<bool>>(false);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [done] {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [done, marker, clock] {
             if (done->exchange(true))
+                return;
+            qCDebug(tallywick::lcStartup) << "first frame swapped after" << clock.elapsed() << "ms";
+            if (!marker)
                 return;
             std::puts(firstFrameMarker);
             std::fflush(stdout);
@@ -51,6 +59,8 @@ void markFirstFrame(QQmlApplicationEngine &engine)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer clock;
+    clock.start();
     tallywick::drawFramesWithoutIdleWait();
 
     // The file-open dialog is registered first, before anything is shown; a
@@ -86,8 +96,11 @@ int main(int argc, char *argv[])
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Tallywick/screen/Main.qml")));
-    markFirstFrame(engine);
+    const QUrl mainUrl(QStringLiteral("qrc:/Tallywick/screen/Main.qml"));
+    qCDebug(tallywick::lcStartup) << "loading the window after" << clock.elapsed() << "ms";
+    engine.load(mainUrl);
+    qCDebug(tallywick::lcStartup) << "window created after" << clock.elapsed() << "ms";
+    watchFirstFrame(engine, clock);
     if (!paths.isEmpty()) {
         for (QObject *root : engine.rootObjects()) {
             for (auto *editor : root->findChildren<tallywick::MyHomePageState *>())

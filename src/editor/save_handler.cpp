@@ -4,8 +4,10 @@
 
 #include "editor/load_set.h"
 #include "json/text.h"
+#include "logging.h"
 #include "save/save_all.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 namespace tallywick {
@@ -25,8 +27,13 @@ void MyHomePageState::save()
     const quint64 position = m_history.position();
     m_isSaving = true;
     emit isSavingChanged();
+    qCDebug(lcSave) << "save of" << m_files->size() << "files started";
+    QElapsedTimer clock;
+    clock.start();
 
-    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation, position](const SaveOutcome &outcome) {
+    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation, position, clock](const SaveOutcome &outcome) {
+        qCDebug(lcSave).nospace() << "save ended: status " << int(outcome.status) << ", " << outcome.written
+                                  << " files written after " << clock.elapsed() << " ms";
         m_isSaving = false;
         emit isSavingChanged();
         switch (outcome.status) {
