@@ -21,10 +21,12 @@ foreach(list TALLYWICK_QML_FILES TALLYWICK_QML_SOURCES TALLYWICK_QML_RESOURCES)
     set(${list} ${relative})
 endforeach()
 
-# A static module with its plugin (tallywick_qmlplugin, class TallywickPlugin):
-# a program links both and names the plugin with
-# Q_IMPORT_QML_PLUGIN(TallywickPlugin); the engine registers the types at the
-# first `import Tallywick`.
+# A static module with its static plugin (tallywick_qmlplugin, class
+# TallywickPlugin). A program links the plugin target; that brings the
+# plugin's init object, which Qt's CMake generates to import the plugin
+# (Q_IMPORT_PLUGIN(TallywickPlugin)), and the engine registers the types at
+# the first `import Tallywick`. Nothing calls the generated registration by
+# hand.
 qt_add_library(tallywick_qml STATIC)
 qt_add_qml_module(tallywick_qml
     URI Tallywick
