@@ -51,8 +51,6 @@
 #include <optional>
 #include <vector>
 
-void qml_register_types_Tallywick();
-
 using namespace tallywick;
 
 namespace {
@@ -904,23 +902,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "monkey: cannot write the language files\n");
         return 2;
     }
-    console::setSink([](console::Stream, const QString &) {}); // the marker lines of every load
     test::FakeFileDialog *dialog = test::FakeFileDialog::install();
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    qml_register_types_Tallywick();
     DrainedIncubation incubation;
     QQmlApplicationEngine engine;
     engine.setIncubationController(&incubation);
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Tallywick/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Tallywick/screen/Main.qml")));
     auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     auto *editor = window ? window->findChild<MyHomePageState *>() : nullptr;
     if (!editor) {
         std::fprintf(stderr, "monkey: the window did not load\n");
         return 1;
     }
+    editor->setLinePrinter([](console::Stream, const QString &) {}); // the marker lines of every load
     window->requestActivate();
     if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window)) {
         std::fprintf(stderr, "monkey: the window was not shown\n");
@@ -956,6 +953,5 @@ int main(int argc, char *argv[])
     // A save under way still ends before the files go away.
     editor->waitForSave();
     setFileDialogService(nullptr);
-    console::setSink({});
     return passed ? 0 : 1;
 }

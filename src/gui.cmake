@@ -1,19 +1,32 @@
 # SPDX-License-Identifier: MIT
 # The screen: one QML module, URI Tallywick, whose files live by feature in
-# screen/ and sheets/ (each folder lists its own in qml_files.cmake) and are
-# served flat from qrc:/Tallywick/.
+# screen/, sheets/ and theme/ (each folder lists its own in qml_files.cmake)
+# and keep those folders in the module: qrc:/Tallywick/screen/Main.qml and so
+# on. Every file imports Tallywick, so a type is found by its name wherever
+# its file lies.
 set(TALLYWICK_QML_FILES)
 set(TALLYWICK_QML_SOURCES)
 set(TALLYWICK_QML_RESOURCES)
 foreach(dir screen sheets theme)
     include(${CMAKE_CURRENT_SOURCE_DIR}/${dir}/qml_files.cmake)
 endforeach()
-
-foreach(file ${TALLYWICK_QML_FILES} ${TALLYWICK_QML_RESOURCES})
-    get_filename_component(name ${file} NAME)
-    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+# The lists hold full paths; the module takes each file's place from its path
+# relative to here, and writes that path into its qmldir.
+foreach(list TALLYWICK_QML_FILES TALLYWICK_QML_SOURCES TALLYWICK_QML_RESOURCES)
+    set(relative)
+    foreach(file ${${list}})
+        file(RELATIVE_PATH file ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+        list(APPEND relative ${file})
+    endforeach()
+    set(${list} ${relative})
 endforeach()
 
+# A static module with its static plugin (tallywick_qmlplugin, class
+# TallywickPlugin). A program links the plugin target; that brings the
+# plugin's init object, which Qt's CMake generates to import the plugin
+# (Q_IMPORT_PLUGIN(TallywickPlugin)), and the engine registers the types at
+# the first `import Tallywick`. Nothing calls the generated registration by
+# hand.
 qt_add_library(tallywick_qml STATIC)
 qt_add_qml_module(tallywick_qml
     URI Tallywick

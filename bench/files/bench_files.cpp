@@ -257,7 +257,6 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
-        console::setSink([](console::Stream, const QString &) {});
         return loadPeak(QString::fromLocal8Bit(argv[2]));
     }
     if (argc < 2) {
@@ -311,10 +310,10 @@ int main(int argc, char *argv[])
             QFile::remove(path + QStringLiteral(".node.json"));
     }
 
-    // The marker lines of each load would mix with the figures.
-    console::setSink([](console::Stream, const QString &) {});
     test::FakeFileDialog *dialog = test::FakeFileDialog::install();
     MyHomePageState state;
+    // The marker lines of each load would mix with the figures.
+    state.setLinePrinter([](console::Stream, const QString &) {});
     const double idleMb = residentMb();
 
     std::vector<double> load, save, loadCpu, saveCpu;

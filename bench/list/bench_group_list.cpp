@@ -38,8 +38,6 @@
 #include <string>
 #include <vector>
 
-void qml_register_types_Tallywick();
-
 using namespace tallywick;
 
 namespace {
@@ -204,13 +202,12 @@ int main(int argc, char **argv)
     drawFramesWithoutIdleWait();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    qml_register_types_Tallywick();
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1200, 800);
-    view.setSource(QUrl(QStringLiteral("qrc:/Tallywick/MyHomePage.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/Tallywick/screen/MyHomePage.qml")));
     if (view.status() != QQuickView::Ready) {
         std::fprintf(stderr, "the screen did not load\n");
         return 1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialog/file_dialog_service.h"
 
+#include "logging.h"
+
 #include <exception>
 
 namespace tallywick {
@@ -31,6 +33,7 @@ bool registerFileDialogService(const std::function<std::unique_ptr<FileDialogSer
         auto service = factory();
         if (service) {
             setFileDialogService(std::move(service));
+            qCDebug(lcDialog) << "file dialog service registered";
             return true;
         }
         error = QStringLiteral("no service was created");
@@ -39,6 +42,8 @@ bool registerFileDialogService(const std::function<std::unique_ptr<FileDialogSer
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
+    // A plain line, not a log message: the user is told on standard output
+    // whatever the logging rules say, and start-up goes on.
     std::fprintf(out, "file dialog service: registration failed: %s\n",
                  error.simplified().toUtf8().constData());
     std::fflush(out);

@@ -4,7 +4,9 @@
 
 #include "dialog/file_dialog_service.h"
 #include "editor/load_set.h"
+#include "logging.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
@@ -29,8 +31,10 @@ void MyHomePageState::openFiles()
         return;
     }
     m_isPicking = true;
+    qCDebug(lcDialog) << "file-open dialog raised";
     QPointer<MyHomePageState> self(this);
     service->pickFiles(FileDialogOptions{}, [self](const QStringList &paths) {
+        qCDebug(lcDialog) << "file-open dialog picked" << paths.size() << "files";
         if (!self)
             return;
         self->m_isPicking = false;
@@ -63,6 +67,9 @@ void MyHomePageState::loadData()
     // in one step when the load has ended, so the screen never shows a part
     // of a set and stays live while a large one loads.
     const quint64 generation = ++m_loadGeneration;
+    qCDebug(lcLoad) << "load" << generation << "of" << m_files->size() << "files started";
+    QElapsedTimer clock;
+    clock.start();
     m_editedMarkTimer.stop();
     auto control = std::make_shared<LoadControl>();
     auto *watcher = new QFutureWatcher<std::shared_ptr<LoadResult>>(this);
@@ -103,27 +110,29 @@ void MyHomePageState::loadData()
     // Also when the state goes away before the load has ended.
     connect(watcher, &QObject::destroyed, [control] { control->cancelled = true; });
 
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, endLoad] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, endLoad, clock] {
         if (m_loadGeneration != generation)
             return;
         const std::shared_ptr<LoadResult> result = watcher->result();
+        qCDebug(lcLoad).nospace() << "load " << generation << " ended: outcome " << int(result->outcome) << " after "
+                                  << clock.elapsed() << " ms";
         switch (result->outcome) {
         case LoadOutcome::Matched:
-            console::print(console::Stream::Out, checkingMarker);
+            m_printLine(console::Stream::Out, checkingMarker);
             commitLoadedSet(std::move(result->set));
-            console::print(console::Stream::Out, checkedMarker);
+            m_printLine(console::Stream::Out, checkedMarker);
             m_loadProgress = 1;
             emit loadProgressChanged();
             break;
         case LoadOutcome::Mismatch:
-            console::print(console::Stream::Out, checkingMarker);
+            m_printLine(console::Stream::Out, checkingMarker);
             emit messageRequested(mismatchText(result->set));
             commitRejectedSet(std::move(result->set));
-            console::print(console::Stream::Out, checkedMarker);
+            m_printLine(console::Stream::Out, checkedMarker);
             break;
         case LoadOutcome::Failed:
             // Back to the state before "open": nothing of the pick stays.
-            console::print(console::Stream::Err, result->error.text());
+            m_printLine(console::Stream::Err, result->error.text());
             setFilesAbsent();
             emit messageRequested(result->error.text());
             break;

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QThread>
 
 #include <cerrno>
@@ -22,39 +21,6 @@
 namespace tallywick {
 
 namespace bj = boost::json;
-
-namespace console {
-
-namespace {
-QMutex sinkMutex;
-Sink &installedSink()
-{
-    static Sink sink;
-    return sink;
-}
-} // namespace
-
-void print(Stream stream, const QString &line)
-{
-    QMutexLocker lock(&sinkMutex);
-    if (installedSink()) {
-        installedSink()(stream, line);
-        return;
-    }
-    std::FILE *out = stream == Stream::Out ? stdout : stderr;
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out);
-    std::fputc('\n', out);
-    std::fflush(out);
-}
-
-void setSink(Sink sink)
-{
-    QMutexLocker lock(&sinkMutex);
-    installedSink() = std::move(sink);
-}
-
-} // namespace console
 
 QString LoadError::text() const
 {

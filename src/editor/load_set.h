@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/console_lines.h"
 #include "editor/my_home_page_state.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
-#include <functional>
 #include <optional>
 
 namespace tallywick {
@@ -19,18 +19,6 @@ inline const QString mismatchMessage = QStringLiteral("Not supported: the files 
 /// The two lines on standard output around the group check.
 inline const QString checkingMarker = QStringLiteral("***************** CHECKING ***********************");
 inline const QString checkedMarker = QStringLiteral("***************** CHECKED ************************");
-
-/// Where the plain lines of a load go: the marker lines to standard output,
-/// an error line to standard error. Tests put a recorder in its place to see
-/// the lines and their order.
-namespace console {
-enum class Stream { Out, Err };
-using Sink = std::function<void(Stream stream, const QString &line)>;
-/// Writes `line` and a line feed to the stream and flushes it.
-void print(Stream stream, const QString &line);
-/// Installs `sink` in place of the standard streams; an empty one puts them back.
-void setSink(Sink sink);
-} // namespace console
 
 /// Why a load stopped: the file (its full path) and the reason.
 struct LoadError

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/completeness.h"
+#include "editor/console_lines.h"
 #include "editor/edit_history.h"
 #include "editor/nested_rows.h"
 #include "editor/search_hits.h"
@@ -269,6 +270,10 @@ public:
     /// window calls it after its loop has ended, so that closing it during a
     /// save still writes every file.
     void waitForSave();
+    /// Where this state writes the plain lines of its loads and saves (the
+    /// marker lines around the group check, an error line), in the order
+    /// they happen; the standard streams unless given another.
+    void setLinePrinter(console::Printer printer);
     /// Back to no set open; keeps the look. An open set goes into the
     /// history, so that undo brings it back with its unsaved edits, and the
     /// message bar offers "Undo".
@@ -529,6 +534,7 @@ private:
     bool m_closeApproved = false;
     /// The history position right after the step that the message's "Undo" takes back.
     std::optional<quint64> m_undoOffer;
+    console::Printer m_printLine = console::print;
 };
 
 } // namespace tallywick

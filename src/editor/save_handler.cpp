@@ -4,8 +4,10 @@
 
 #include "editor/load_set.h"
 #include "json/text.h"
+#include "logging.h"
 #include "save/save_all.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 namespace tallywick {
@@ -25,8 +27,13 @@ void MyHomePageState::save()
     const quint64 position = m_history.position();
     m_isSaving = true;
     emit isSavingChanged();
+    qCDebug(lcSave) << "save of" << m_files->size() << "files started";
+    QElapsedTimer clock;
+    clock.start();
 
-    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation, position](const SaveOutcome &outcome) {
+    SaveRun *run = saveData(*m_files, *m_jsonContents, this, [this, revision, generation, position, clock](const SaveOutcome &outcome) {
+        qCDebug(lcSave).nospace() << "save ended: status " << int(outcome.status) << ", " << outcome.written
+                                  << " files written after " << clock.elapsed() << " ms";
         m_isSaving = false;
         emit isSavingChanged();
         switch (outcome.status) {
@@ -44,7 +51,7 @@ void MyHomePageState::save()
             emit saveFinished(true);
             break;
         case SaveOutcome::Status::Failed:
-            console::print(console::Stream::Err, outcome.error.text());
+            m_printLine(console::Stream::Err, outcome.error.text());
             emit messageRequested(outcome.error.text());
             emit saveFinished(false);
             break;
@@ -59,6 +66,11 @@ void MyHomePageState::save()
         if (m_loadGeneration != generation)
             run->cancel();
     });
+}
+
+void MyHomePageState::setLinePrinter(console::Printer printer)
+{
+    m_printLine = printer ? std::move(printer) : console::Printer(console::print);
 }
 
 void MyHomePageState::waitForSave()

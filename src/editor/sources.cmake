@@ -9,6 +9,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/language_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load_set.h
     ${CMAKE_CURRENT_LIST_DIR}/load_set.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/console_lines.h
+    ${CMAKE_CURRENT_LIST_DIR}/console_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h

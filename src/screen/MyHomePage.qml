@@ -11,7 +11,8 @@ Item {
     id: page
 
     readonly property alias editor: editor
-    readonly property bool sheetOpen: downloadSheet.opened || editSheet.opened || addSheet.opened || languageSheet.opened
+    readonly property bool sheetOpen: (downloadSheet.item?.opened ?? false) || (editSheet.item?.opened ?? false)
+                                      || (addSheet.item?.opened ?? false) || (languageSheet.item?.opened ?? false)
 
     MyHomePageState {
         id: editor
@@ -80,32 +81,51 @@ Item {
         message: editor.message
     }
 
-    DownloadSheet {
+    // The sheets are built the first time they are raised, not with the
+    // screen: the first frame waits for nothing that is not on it. Once
+    // built, a sheet stays.
+    Loader {
         id: downloadSheet
-        editor: editor
+        active: false
+        sourceComponent: DownloadSheet { editor: page.editor }
     }
 
-    EditStringSheet {
+    Loader {
         id: editSheet
-        editor: editor
+        active: false
+        sourceComponent: EditStringSheet { editor: page.editor }
     }
 
-    AddGroupOrStringSheet {
+    Loader {
         id: addSheet
-        editor: editor
+        active: false
+        sourceComponent: AddGroupOrStringSheet { editor: page.editor }
     }
 
-    AddLanguageSheet {
+    Loader {
         id: languageSheet
-        editor: editor
+        active: false
+        sourceComponent: AddLanguageSheet { editor: page.editor }
     }
 
     Connections {
         target: editor
-        function onDownloadSheetRequested() { downloadSheet.open() }
-        function onEditSheetRequested(groupKey, stringKey, keyPath) { editSheet.openFor(groupKey, stringKey, keyPath) }
-        function onAddSheetRequested(groupMode) { addSheet.openIn(groupMode) }
-        function onAddLanguageSheetRequested() { languageSheet.openSheet() }
+        function onDownloadSheetRequested() {
+            downloadSheet.active = true
+            downloadSheet.item.open()
+        }
+        function onEditSheetRequested(groupKey, stringKey, keyPath) {
+            editSheet.active = true
+            editSheet.item.openFor(groupKey, stringKey, keyPath)
+        }
+        function onAddSheetRequested(groupMode) {
+            addSheet.active = true
+            addSheet.item.openIn(groupMode)
+        }
+        function onAddLanguageSheetRequested() {
+            languageSheet.active = true
+            languageSheet.item.openSheet()
+        }
     }
 
     // Keyboard equivalents of the action row, live only while the button is.

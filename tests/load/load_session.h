@@ -22,7 +22,7 @@ struct LoadSession
     LoadSession()
         : dialog(FakeFileDialog::install())
     {
-        console::setSink([this](console::Stream stream, const QString &line) {
+        state.setLinePrinter([this](console::Stream stream, const QString &line) {
             log << (stream == console::Stream::Out ? QStringLiteral("out: ") : QStringLiteral("err: ")) + line;
         });
         QObject::connect(&state, &MyHomePageState::messageRequested, &state,
@@ -30,7 +30,6 @@ struct LoadSession
     }
     ~LoadSession()
     {
-        console::setSink({});
         setFileDialogService(nullptr);
     }
 

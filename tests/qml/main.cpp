@@ -6,8 +6,6 @@
 #include <QQuickStyle>
 #include <QtQuickTest>
 
-void qml_register_types_Tallywick();
-
 class Setup : public QObject
 {
     Q_OBJECT
@@ -17,7 +15,6 @@ public slots:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        qml_register_types_Tallywick();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

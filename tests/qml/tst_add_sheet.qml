@@ -35,7 +35,6 @@ Item {
             failOnWarning(/.*/)
             page = createTemporaryObject(pageComponent, root)
             editor = page.editor
-            sheet = find("addSheet")
             openSet(threeFiles)
         }
 
@@ -62,6 +61,8 @@ Item {
                 mouseClick(find("plusButton"))
             else
                 editor.addStringPressed(groupIndex)
+            // Built at its first raise.
+            sheet = find("addSheet")
             tryCompare(sheet, "opened", true)
         }
 
@@ -200,6 +201,7 @@ Item {
             const list = find("groupListView")
             const header = list.itemAtIndex(editor.groupList.headerRow(0))
             mouseClick(find("addStringButton", header))
+            sheet = find("addSheet")
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "ADD STRING")
             compare(groupKeyField().text, "g")

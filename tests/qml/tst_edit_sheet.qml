@@ -36,7 +36,6 @@ Item {
             failOnWarning(/.*/)
             page = createTemporaryObject(pageComponent, root)
             editor = page.editor
-            sheet = find("editSheet")
         }
 
         function find(name, from) {
@@ -57,6 +56,8 @@ Item {
 
         function raise(groupIndex, stringKey) {
             editor.editItemPressed(groupIndex, stringKey)
+            // Built at its first raise.
+            sheet = find("editSheet")
             tryCompare(sheet, "opened", true)
         }
 
@@ -114,6 +115,7 @@ Item {
             const at = editor.groupList.stringRow(0, "b")
             list.positionViewAtIndex(at, ListView.Contain)
             mouseClick(find("rowTapArea", list.itemAtIndex(at)))
+            sheet = find("editSheet")
             tryCompare(sheet, "opened", true)
             compare(find("stringKeyLabel", sheet.contentItem).text, "b")
             compare(fieldTexts(), ["B", "Bd", ""])

@@ -134,8 +134,9 @@ Item {
         }
 
         function test_versionLinkRaisesDownloadSheetEvenWithNoSet() {
-            const sheet = find("downloadSheet")
             mouseClick(find("versionLink"))
+            // Built at its first raise.
+            const sheet = find("downloadSheet")
             tryCompare(sheet, "opened", true)
             compare(sheet.height, root.height * 0.8)
             compare(find("sheetHeader").color, editor.primaryDark)

@@ -215,8 +215,8 @@ Item {
         function test_addLanguageRaisesItsSheet() {
             openSet([{ name: "en.json", text: groups(3, 2) }])
             const rows = list.count
-            const sheet = find(page, "addLanguageSheet")
             mouseClick(find(page, "addLanguageButton"))
+            const sheet = find(page, "addLanguageSheet") // built at its first raise
             tryCompare(sheet, "opened", true)
             // Nothing changes before a language is added.
             compare(list.count, rows)

@@ -97,8 +97,8 @@ Item {
         function test_aNestedTextOpensTheEditSheetTitledWithItsPath() {
             editor.toggleNested(0, ["MENU"])
             editor.toggleNested(0, ["MENU", "SUB"])
-            const sheet = find(page, "editSheet")
             mouseClick(find(rowItem(["MENU", "SUB", "X"]), "rowTapArea"))
+            const sheet = find(page, "editSheet") // built at its first raise
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "APP › MENU › SUB › X")
             compare(editor.valueText(0).text, "Ex")
@@ -117,8 +117,8 @@ Item {
         }
 
         function test_theObjectRowsPlusAddsInsideIt() {
-            const sheet = find(page, "addSheet")
             mouseClick(find(rowItem(["MENU"]), "addInsideButton"))
+            const sheet = find(page, "addSheet") // built at its first raise
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "ADD STRING")
             compare(find(sheet.contentItem, "addPathLabel").text, "APP › MENU")

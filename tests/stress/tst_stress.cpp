@@ -65,11 +65,10 @@ public:
         : random(seed)
         , dialog(FakeFileDialog::install())
     {
-        console::setSink([](console::Stream, const QString &) {});
+        state.setLinePrinter([](console::Stream, const QString &) {});
     }
     ~Session()
     {
-        console::setSink({});
         setFileDialogService(nullptr);
     }
 
