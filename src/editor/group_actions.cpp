@@ -29,18 +29,24 @@ void MyHomePageState::toggleGroup(int groupIndex)
     emit groupExpandedChanged();
 }
 
-void MyHomePageState::toggleNested(int groupIndex, const QStringList &keyPath)
+const boost::json::key_value_pair *MyHomePageState::groupHoldingObject(int groupIndex, const QStringList &keyPath) const
 {
     if (!m_jsonContents || m_jsonContents->empty() || keyPath.isEmpty())
-        return;
+        return nullptr;
     const auto &reference = m_jsonContents->front();
     if (groupIndex < 0 || groupIndex >= int(reference.size()))
-        return;
+        return nullptr;
     const auto &group = *(reference.begin() + groupIndex);
     const boost::json::value *value = nested::valueAt(group.value().if_object(), keyPath);
-    if (!value || !value->is_object())
+    return value && value->is_object() ? &group : nullptr;
+}
+
+void MyHomePageState::toggleNested(int groupIndex, const QStringList &keyPath)
+{
+    const auto *group = groupHoldingObject(groupIndex, keyPath);
+    if (!group)
         return;
-    m_nested.toggle(QStringList(json::toQString(group.key())) + keyPath);
+    m_nested.toggle(QStringList(json::toQString(group->key())) + keyPath);
     emit groupExpandedChanged();
 }
 
@@ -232,16 +238,10 @@ void MyHomePageState::addStringPressed(int groupIndex)
 
 void MyHomePageState::addStringInPressed(int groupIndex, const QStringList &keyPath)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty())
+    const auto *group = hasFiles() ? groupHoldingObject(groupIndex, keyPath) : nullptr;
+    if (!group)
         return;
-    const auto &reference = m_jsonContents->front();
-    if (groupIndex < 0 || groupIndex >= int(reference.size()))
-        return;
-    const auto &group = *(reference.begin() + groupIndex);
-    const boost::json::value *value = nested::valueAt(group.value().if_object(), keyPath);
-    if (!value || !value->is_object())
-        return;
-    m_groupKeyText->setText(json::toQString(group.key()));
+    m_groupKeyText->setText(json::toQString(group->key()));
     setAddPath(keyPath);
     _rowAddNewGroupOrString(groupIndex);
 }

@@ -3,14 +3,12 @@
 // and taking them off again for undo.
 #include "editor/my_home_page_state.h"
 
-#include "dialog/file_dialog_service.h"
 #include "editor/load_set.h"
 #include "json/text.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -44,19 +42,7 @@ void MyHomePageState::addLanguageFiles()
 {
     if (!hasFiles() || m_isLoading || m_isPicking)
         return;
-    FileDialogService *service = fileDialogService();
-    if (!service) {
-        emit messageRequested(QStringLiteral("Cannot open files: the file dialog is not available"));
-        return;
-    }
-    m_isPicking = true;
-    QPointer<MyHomePageState> self(this);
-    service->pickFiles(FileDialogOptions{}, [self](const QStringList &paths) {
-        if (!self)
-            return;
-        self->m_isPicking = false;
-        self->addLanguagePaths(paths);
-    });
+    pickThen(&MyHomePageState::addLanguagePaths);
 }
 
 void MyHomePageState::addLanguagePaths(const QStringList &paths)

@@ -25,6 +25,11 @@ void MyHomePageState::openFiles()
 {
     if (!openEnabled() || m_isLoading || m_isPicking)
         return;
+    pickThen(&MyHomePageState::openPaths);
+}
+
+void MyHomePageState::pickThen(void (MyHomePageState::*then)(const QStringList &))
+{
     FileDialogService *service = fileDialogService();
     if (!service) {
         emit messageRequested(QStringLiteral("Cannot open files: the file dialog is not available"));
@@ -33,12 +38,12 @@ void MyHomePageState::openFiles()
     m_isPicking = true;
     qCDebug(lcDialog) << "file-open dialog raised";
     QPointer<MyHomePageState> self(this);
-    service->pickFiles(FileDialogOptions{}, [self](const QStringList &paths) {
+    service->pickFiles(FileDialogOptions{}, [self, then](const QStringList &paths) {
         qCDebug(lcDialog) << "file-open dialog picked" << paths.size() << "files";
         if (!self)
             return;
         self->m_isPicking = false;
-        self->openPaths(paths);
+        (self.data()->*then)(paths);
     });
 }
 

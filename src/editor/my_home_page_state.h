@@ -361,6 +361,11 @@ public:
     void _rowAddNewGroupOrString(std::optional<int> groupIndex);
     void _clearEditTexts();
     void setAddPath(const QStringList &keyPath);
+    /// Raises the file dialog and hands its pick to `then`.
+    void pickThen(void (MyHomePageState::*then)(const QStringList &));
+    /// The reference's group `groupIndex` when `keyPath` names an object in
+    /// it; null otherwise.
+    const boost::json::key_value_pair *groupHoldingObject(int groupIndex, const QStringList &keyPath) const;
     /// "Add" of the add sheet: adds the group of `groupKeyText` (group mode)
     /// or the string key of `stringKeyText` to that group (string mode) in
     /// every file, with the text of each file's value editor, marks the set
