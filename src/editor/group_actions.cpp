@@ -151,19 +151,40 @@ void MyHomePageState::revealSearchHit(bool backwards)
 {
     if (!m_isSearching || !m_jsonContents || m_jsonContents->empty())
         return;
-    const RowPlace from = m_groupList->placeAtOffset(m_groupListScroll);
-    const auto hit = m_searchHits->step(backwards, from);
-    if (!hit)
+    if (const auto hit = m_searchHits->step(backwards, m_groupList->placeAtOffset(m_groupListScroll)))
+        revealPlace(*hit);
+}
+
+void MyHomePageState::missingFilterSwitch()
+{
+    // Like search, the filter belongs to an open set; off, it can always go.
+    if (!hasFiles() && !m_missingRows->active())
         return;
+    const bool on = !m_missingRows->active();
+    m_missingRows->setActive(on);
+    if (on)
+        setAllGroupsExpanded(true);
+}
+
+void MyHomePageState::revealMissing(bool backwards)
+{
+    if (!m_missingRows->active() || !m_jsonContents || m_jsonContents->empty())
+        return;
+    if (const auto row = m_missingRows->step(backwards, m_groupList->placeAtOffset(m_groupListScroll)))
+        revealPlace(*row);
+}
+
+void MyHomePageState::revealPlace(RowPlace place)
+{
     const auto &reference = m_jsonContents->front();
-    if (std::size_t(hit->group) >= reference.size())
+    if (place.group < 0 || std::size_t(place.group) >= reference.size())
         return;
-    const auto *group = groupObjectOf(reference, (reference.begin() + hit->group)->key());
+    const auto *group = groupObjectOf(reference, (reference.begin() + place.group)->key());
     if (!group)
         return;
-    const QStringList keys = nested::keysAt(*group, std::uint32_t(hit->key));
+    const QStringList keys = nested::keysAt(*group, std::uint32_t(place.key));
     if (!keys.isEmpty())
-        revealPath(hit->group, keys);
+        revealPath(place.group, keys);
 }
 
 void MyHomePageState::deleteItem(const QString &groupKey, const QString &stringKey)

@@ -73,6 +73,7 @@ GroupListModel::GroupListModel(MyHomePageState *state, QObject *parent)
         if (rowCount() > 0)
             emit dataChanged(index(0), index(rowCount() - 1));
     });
+    connect(state->missingRows(), &MissingRows::activeChanged, this, [this] { relayout(); });
     connect(state, &MyHomePageState::searchTextChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isSearchingChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isDarkModeChanged, this, &GroupListModel::recolour);
@@ -233,7 +234,7 @@ void GroupListModel::setViewportHeight(qreal height)
 
 int GroupListModel::headerRow(int group) const
 {
-    if (group < 0 || std::size_t(group) >= m_layout.size())
+    if (group < 0 || std::size_t(group) >= m_layout.size() || m_layout[std::size_t(group)].hidden)
         return -1;
     return m_firstRow[std::size_t(group)];
 }
@@ -368,6 +369,8 @@ int GroupListModel::pathCellKind(int group, const QStringList &keyPath, int file
 
 qreal GroupListModel::heightOf(const Entry &entry)
 {
+    if (entry.hidden)
+        return 0;
     return headerHeight + (entry.expanded ? stringRowHeight * entry.shownKeys : stripHeight) + gapHeight;
 }
 
@@ -409,8 +412,10 @@ GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry 
     const quint64 set = m_state->setGeneration();
     const quint64 revision = m_state->contentsRevision();
     const quint64 generation = m_state->nestedExpansion().generation();
+    MissingRows *missing = m_state->missingRows();
+    const quint64 filter = missing->active() ? missing->generation() : 0;
     if (cached && cached->built && cached->expanded && cached->set == set && cached->revision == revision
-        && cached->generation == generation)
+        && cached->generation == generation && cached->filter == filter)
         return *cached;
     Entry entry;
     entry.expanded = true;
@@ -418,17 +423,21 @@ GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry 
     entry.set = set;
     entry.revision = revision;
     entry.generation = generation;
+    entry.filter = filter;
     const auto &reference = m_state->jsonContents()->front();
     const auto &item = *(reference.begin() + std::ptrdiff_t(group));
     const boost::json::object *object = item.value().if_object();
     if (!object)
         return entry;
-    if (!nested::hasNested(*object)) {
+    std::optional<std::span<const std::uint32_t>> only;
+    if (filter)
+        only = missing->placesIn(int(group));
+    else if (!nested::hasNested(*object)) {
         entry.keys = int(object->size());
         entry.total = std::uint32_t(object->size());
         return entry;
     }
-    nested::Rows rows = nested::build(*object, json::toQString(item.key()), m_state->nestedExpansion());
+    nested::Rows rows = nested::build(*object, json::toQString(item.key()), m_state->nestedExpansion(), only);
     entry.keys = int(rows.rows.size());
     entry.total = rows.total;
     entry.fingerprint = rows.fingerprint;
@@ -445,8 +454,13 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
         return {};
     const auto &reference = contents->front();
     const auto *flags = m_state->groupExpanded();
+    MissingRows *missing = m_state->missingRows();
     std::vector<Entry> layout(reference.size());
     for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (missing->active() && missing->placesIn(int(i)).empty()) {
+            layout[i].hidden = true;
+            continue;
+        }
         // Only an expanded group is walked: a collapsed one shows its strip.
         if (flags && i < flags->size() && (*flags)[i])
             layout[i] = builtEntry(i, i < m_layout.size() ? &m_layout[i] : nullptr);
@@ -471,7 +485,14 @@ void GroupListModel::relayout()
     } else {
         std::vector<std::size_t> changed;
         const std::size_t common = std::min(wanted.size(), m_layout.size());
+        // Groups that the filter hides or shows again change the layout
+        // beyond their own rows.
+        bool regrouped = false;
         for (std::size_t i = 0; i < common; ++i) {
+            if (wanted[i].hidden != m_layout[i].hidden) {
+                regrouped = true;
+                continue;
+            }
             const Entry &want = wanted[i];
             Entry &have = m_layout[i];
             if (want.expanded != have.expanded || want.keys != have.keys || want.fingerprint != have.fingerprint)
@@ -479,7 +500,7 @@ void GroupListModel::relayout()
             else
                 have = want; // the same rows, made for the contents as they are now
         }
-        if (wanted.size() < m_layout.size() || changed.size() > maxFineGrainedGroups) {
+        if (regrouped || wanted.size() < m_layout.size() || changed.size() > maxFineGrainedGroups) {
             replaceLayout(std::move(wanted), true);
         } else if (!changed.empty() || wanted.size() > m_layout.size()) {
             m_scroll = m_state->groupListScroll();

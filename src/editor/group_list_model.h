@@ -163,16 +163,21 @@ private:
         int keys = 0;          ///< rows the group shows while expanded
         bool expanded = false; ///< rows shown: its keys, else the strip
         int shownKeys = 0;     ///< string rows in the list (while expanded)
+        /// The "missing" filter is on and the group holds no row it keeps:
+        /// no header, strip or gap either.
+        bool hidden = false;
         std::uint32_t total = 0;       ///< rows with every level open
         std::uint64_t fingerprint = 0; ///< see nested::Rows
-        /// The shown rows of a group that nests; null for a group of plain
-        /// keys, whose row i is key i.
+        /// The shown rows of a group that nests, or of any group while the
+        /// "missing" filter is on; null for a group of plain keys shown
+        /// whole, whose row i is key i.
         std::shared_ptr<const std::vector<nested::Row>> rows;
         /// The contents revision and expansion generation `rows` was made for.
         bool built = false;
         quint64 set = 0;
         quint64 revision = 0;
         quint64 generation = 0;
+        quint64 filter = 0; ///< the filter's generation, 0 while it is off
     };
     struct Removal
     {
@@ -188,7 +193,7 @@ private:
         qreal delta = 0;
     };
 
-    static int rowsOf(const Entry &entry) { return 2 + (entry.expanded ? entry.shownKeys : 1); }
+    static int rowsOf(const Entry &entry) { return entry.hidden ? 0 : 2 + (entry.expanded ? entry.shownKeys : 1); }
     static qreal heightOf(const Entry &entry);
 
     std::vector<Entry> wantedLayout() const;

@@ -152,6 +152,9 @@ void MyHomePageState::dropSet()
     m_nested.setAll(false);
     ++m_setGeneration;
 
+    // The filter belongs to the set too; it goes off before the set's
+    // signals, so that the list is laid out once, for no set.
+    m_missingRows->setActive(false);
     if (wasSearching)
         emit isSearchingChanged();
     if (hadSearchText)

@@ -4,6 +4,7 @@
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
 #include "editor/edit_history.h"
+#include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
 #include "editor/search_hits.h"
 #include "editor/text_editor.h"
@@ -123,6 +124,8 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
     Q_PROPERTY(tallywick::SearchHits *searchHits READ searchHits CONSTANT)
+    /// The "missing" filter: on or off, the rows it shows, and the step through them.
+    Q_PROPERTY(tallywick::MissingRows *missingRows READ missingRows CONSTANT)
     /// The text of the transient message bar, and its time.
     Q_PROPERTY(tallywick::TransientMessage *message READ message CONSTANT)
     /// How far each language holds the reference's texts.
@@ -218,6 +221,7 @@ public:
 
     GroupListModel *groupList() const { return m_groupList; }
     SearchHits *searchHits() const { return m_searchHits; }
+    MissingRows *missingRows() const { return m_missingRows; }
     TransientMessage *message() const { return m_message; }
 
     /// The one-shot timer (500 ms) through which "Save changes" sets the
@@ -292,6 +296,8 @@ public:
     Q_INVOKABLE bool isNestedOpen(int groupIndex, const QStringList &keyPath) const;
     /// Brings the expansion flags up to one per group of the reference file.
     void ensureGroupFlags();
+    /// revealPath for the row at `place`.
+    void revealPlace(RowPlace place);
     /// Sets every present expansion flag to `expanded`, at every level.
     void setAllGroupsExpanded(bool expanded);
     /// The search hit test: search is on and `stringKey` or one of `texts`,
@@ -308,6 +314,13 @@ public:
     /// Enter (Shift+Enter) in the search field: reveals the next (previous)
     /// row that the search text hits, from the top of the list's view.
     Q_INVOKABLE void revealSearchHit(bool backwards);
+    /// The "missing" button: switches the filter on (every group and object
+    /// open, so that the rows it keeps show) or off (everything stays open
+    /// as it is, and the rows it hid come back in their places).
+    Q_INVOKABLE void missingFilterSwitch();
+    /// Enter (Shift+Enter) while the filter is on: reveals the next
+    /// (previous) row that misses a text, from the top of the list's view.
+    Q_INVOKABLE void revealMissing(bool backwards);
 
     /// Removes `stringKey` from group `groupKey` in every language file and
     /// marks the set as edited.
@@ -512,6 +525,8 @@ private:
     NestedExpansion m_nested;
     QStringList m_addPath;
 
+    // Made before the group list, which follows it.
+    MissingRows *m_missingRows = new MissingRows(this);
     GroupListModel *m_groupList;
     SearchHits *m_searchHits = new SearchHits(this);
     TransientMessage *m_message = new TransientMessage(this);

@@ -46,8 +46,16 @@ std::uint32_t rowsIn(const boost::json::object &object)
 
 } // namespace
 
-Rows build(const boost::json::object &group, const QString &groupKey, const NestedExpansion &expansion)
+Rows build(const boost::json::object &group, const QString &groupKey, const NestedExpansion &expansion,
+           std::optional<std::span<const std::uint32_t>> only)
 {
+    // The places that `only` keeps are met in order, as the walk goes.
+    std::size_t kept = 0;
+    const auto keeps = [&](std::uint32_t from, std::uint32_t to) {
+        while (kept < only->size() && (*only)[kept] < from)
+            ++kept;
+        return kept < only->size() && (*only)[kept] <= to;
+    };
     Rows out;
     struct Frame
     {
@@ -79,8 +87,19 @@ Rows build(const boost::json::object &group, const QString &groupKey, const Nest
         }
         const std::uint32_t index = std::uint32_t(top.next++);
         const auto &entry = *(top.object->begin() + index);
-        const bool shown = top.shown;
         const std::uint32_t place = pre++;
+        bool shown = top.shown;
+        if (only) {
+            // An object that keeps nothing is passed over whole.
+            const bool object = entry.value().is_object();
+            const std::uint32_t below = object ? rowsIn(entry.value().get_object()) : 0;
+            if (!keeps(place, place + below)) {
+                pre += below;
+                top.texts += object ? std::uint32_t(textsIn(entry.value().get_object())) : entry.value().is_string();
+                continue;
+            }
+            shown = shown && (object || (kept < only->size() && (*only)[kept] == place));
+        }
         std::int32_t row = -1;
         if (shown) {
             row = std::int32_t(out.rows.size());

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ struct Row
 };
 
 /// The rows that `group` (the reference file's group `groupKey`) shows under
-/// `expansion`, and how many rows it has with every level open.
+/// `expansion`, and how many rows it has with every level open. With
+/// `only` (places in order), a row shows only where its place is one of
+/// them, or where it is an object holding one of them at some depth.
 struct Rows
 {
     std::vector<Row> rows;
@@ -72,7 +75,8 @@ struct Rows
     /// same fingerprint show the same rows.
     std::uint64_t fingerprint = 0;
 };
-Rows build(const boost::json::object &group, const QString &groupKey, const NestedExpansion &expansion);
+Rows build(const boost::json::object &group, const QString &groupKey, const NestedExpansion &expansion,
+           std::optional<std::span<const std::uint32_t>> only = std::nullopt);
 
 /// The group holds an object at its top level.
 bool hasNested(const boost::json::object &group);

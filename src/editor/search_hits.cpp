@@ -87,6 +87,7 @@ SearchHits::SearchHits(MyHomePageState *state)
     connect(state, &MyHomePageState::contentsChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::filesChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::setChanged, this, &SearchHits::restart);
+    connect(state->missingRows(), &MissingRows::activeChanged, this, &SearchHits::restart);
 }
 
 void SearchHits::restart()
@@ -131,6 +132,8 @@ void SearchHits::runSlice(qint64 budgetMs)
     const std::size_t before = m_places.size();
     const auto &reference = contents->front();
     const std::size_t files = std::min<std::size_t>(std::size_t(m_state->languageCount()), contents->size());
+    // With the "missing" filter on, only the rows it shows are counted.
+    MissingRows *missing = m_state->missingRows()->active() ? m_state->missingRows() : nullptr;
 
     // A walk of each group's keys at every depth, in row order, with each
     // file's object at the same place beside the reference's. It stops
@@ -164,7 +167,7 @@ void SearchHits::runSlice(qint64 budgetMs)
                 if (it != top.files[f]->end() && it->value().is_string())
                     hit = m_needle.foundIn(boost::json::string_view(it->value().get_string()));
             }
-            if (hit)
+            if (hit && (!missing || missing->contains(m_cursor)))
                 m_places.push_back(m_cursor);
             ++m_cursor.key;
             if (item.value().is_object()) {
@@ -197,18 +200,22 @@ void SearchHits::runSlice(qint64 budgetMs)
 std::optional<RowPlace> SearchHits::step(bool backwards, RowPlace from)
 {
     finish();
-    if (m_places.empty())
+    const int next = stepAmong(m_places, m_current, backwards, from);
+    if (next < 0)
         return std::nullopt;
-    const int size = int(m_places.size());
-    int next;
-    if (m_current >= 0 && m_current < size) {
-        next = (m_current + (backwards ? size - 1 : 1)) % size;
-    } else {
-        const int at = int(std::lower_bound(m_places.begin(), m_places.end(), from) - m_places.begin());
-        next = backwards ? (at == 0 ? size - 1 : at - 1) : (at == size ? 0 : at);
-    }
     setCurrent(next);
     return m_places[std::size_t(next)];
+}
+
+int stepAmong(const std::vector<RowPlace> &places, int current, bool backwards, RowPlace from)
+{
+    if (places.empty())
+        return -1;
+    const int size = int(places.size());
+    if (current >= 0 && current < size)
+        return (current + (backwards ? size - 1 : 1)) % size;
+    const int at = int(std::lower_bound(places.begin(), places.end(), from) - places.begin());
+    return backwards ? (at == 0 ? size - 1 : at - 1) : (at == size ? 0 : at);
 }
 
 void SearchHits::setCounting(bool counting)

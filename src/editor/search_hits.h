@@ -55,9 +55,15 @@ struct RowPlace
     auto operator<=>(const RowPlace &) const = default;
 };
 
+/// Where a step through `places` (in row order) goes from position
+/// `current`: the next one (the previous one), wrapping around; without a
+/// current position (-1), the first at or after `from` (the last before
+/// it). -1 when there are no places.
+int stepAmong(const std::vector<RowPlace> &places, int current, bool backwards, RowPlace from);
+
 /// Counts the string rows that the search text hits, in all groups whether
-/// expanded or not, and keeps their places so that Enter can step through
-/// them. The count runs in short slices between events, and only once typing
+/// expanded or not (only those the "missing" filter shows, while it is on),
+/// and keeps their places so that Enter can step through them. The count runs in short slices between events, and only once typing
 /// pauses, so that typing never waits for it; each new search text, each
 /// change of the contents and each new set starts it again.
 class SearchHits : public QObject

@@ -18,6 +18,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/completeness.h
     ${CMAKE_CURRENT_LIST_DIR}/completeness.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/missing_rows.h
+    ${CMAKE_CURRENT_LIST_DIR}/missing_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/placeholders.h
     ${CMAKE_CURRENT_LIST_DIR}/placeholders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation_status.h

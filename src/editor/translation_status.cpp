@@ -15,22 +15,34 @@ namespace bj = boost::json;
 
 namespace {
 
-// The object under `key` in `object`; none when there is no `object`, or it
-// holds nothing or something else there.
-const bj::object *childObject(const bj::object *object, bj::string_view key)
+// What `object` holds under `key`, which stands at `index` in the object
+// being walked beside it. Files of a set mostly keep the reference's order,
+// so the key at the same index is tried first and compared; the hash lookup
+// runs only where the orders differ.
+const bj::value *childValue(const bj::object *object, bj::string_view key, std::size_t index)
 {
     if (!object)
         return nullptr;
-    const bj::value *value = object->if_contains(key);
+    if (index < object->size()) {
+        const bj::key_value_pair &same = *(object->begin() + std::ptrdiff_t(index));
+        if (same.key() == key)
+            return &same.value();
+    }
+    return object->if_contains(key);
+}
+
+// The object under `key` in `object`; none when there is no `object`, or it
+// holds nothing or something else there.
+const bj::object *childObject(const bj::object *object, bj::string_view key, std::size_t index)
+{
+    const bj::value *value = childValue(object, key, index);
     return value ? value->if_object() : nullptr;
 }
 
 // The text under `key` in `object`, as childObject finds objects.
-const bj::string *childText(const bj::object *object, bj::string_view key)
+const bj::string *childText(const bj::object *object, bj::string_view key, std::size_t index)
 {
-    if (!object)
-        return nullptr;
-    const bj::value *value = object->if_contains(key);
+    const bj::value *value = childValue(object, key, index);
     return value ? value->if_string() : nullptr;
 }
 
@@ -46,16 +58,25 @@ TextPath pathOf(const std::vector<bj::string_view> &above, bj::string_view key)
 
 // Walks the texts of `content`, group by group and depth first, each object
 // in its key order, and follows the same keys in each of `others` alongside.
-// For each text it calls onText(above, key, text, at): `above` holds the
-// keys from the group down to the object that holds the text, and at[i] is
-// the object at the same keys in others[i], or null where others[i] has no
-// object on that path. An explicit stack instead of recursion: the reader
-// lets files nest 512 levels deep.
+// For each text it calls onText(text, at): `text` says where the text stands
+// and holds it, and at[i] is the object at the same keys in others[i], or
+// null where others[i] has no object on that path. An explicit stack
+// instead of recursion: the reader lets files nest 512 levels deep.
+struct TextAt
+{
+    const std::vector<bj::string_view> &above; ///< the keys from the group down to the object holding the text
+    bj::string_view key;
+    std::size_t index;  ///< position of the key in the object holding it
+    const bj::string &text;
+    RowPlace place;     ///< group index, and the place in the group with every level open
+};
+
 template<class OnText>
 void walkTexts(const bj::object &content, const std::vector<const bj::object *> &others, OnText onText)
 {
     struct Level
     {
+        const bj::key_value_pair *begin;
         const bj::key_value_pair *next;
         const bj::key_value_pair *end;
     };
@@ -65,15 +86,19 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
     // The objects of the others, n per level: those of levels[d] from d * n on.
     std::vector<const bj::object *> at;
 
+    int groupIndex = -1;
     for (const bj::key_value_pair &group : content) {
+        ++groupIndex;
         const bj::object *object = group.value().if_object();
         if (!object)
             continue;
-        levels.push_back({object->begin(), object->end()});
+        const std::size_t groupAt = std::size_t(groupIndex);
+        levels.push_back({object->begin(), object->begin(), object->end()});
         above.push_back(group.key());
         for (const bj::object *other : others)
-            at.push_back(childObject(other, group.key()));
+            at.push_back(childObject(other, group.key(), groupAt));
 
+        int place = 0;
         while (!levels.empty()) {
             Level &level = levels.back();
             if (level.next == level.end) {
@@ -82,14 +107,16 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
                 at.resize(levels.size() * n);
                 continue;
             }
+            const std::size_t index = std::size_t(level.next - level.begin);
             const bj::key_value_pair &entry = *level.next++;
             const std::size_t base = (levels.size() - 1) * n;
+            const RowPlace here{groupIndex, place++};
             if (const bj::string *text = entry.value().if_string()) {
-                onText(above, entry.key(), *text, at.data() + base);
+                onText(TextAt{above, entry.key(), index, *text, here}, at.data() + base);
             } else if (const bj::object *child = entry.value().if_object()) {
                 for (std::size_t i = 0; i < n; ++i)
-                    at.push_back(childObject(at[base + i], entry.key()));
-                levels.push_back({child->begin(), child->end()});
+                    at.push_back(childObject(at[base + i], entry.key(), index));
+                levels.push_back({child->begin(), child->begin(), child->end()});
                 above.push_back(entry.key());
             }
         }
@@ -143,35 +170,33 @@ SetStatus translationStatus(const LoadedSet &set)
         others.push_back(&contents[i]);
 
     LanguageStatus &reference = status.languages[0];
-    walkTexts(contents[0], others,
-              [&](const std::vector<bj::string_view> &above, bj::string_view key, const bj::string &text, const bj::object *const *at) {
-                  ++status.texts;
-                  ++reference.texts;
-                  if (text.empty())
-                      reference.empty.push_back(pathOf(above, key));
-                  for (std::size_t i = 0; i < others.size(); ++i) {
-                      LanguageStatus &language = status.languages[i + 1];
-                      const bj::string *held = childText(at[i], key);
-                      if (!held) {
-                          language.missing.push_back(pathOf(above, key));
-                      } else {
-                          ++language.texts;
-                          if (held->empty())
-                              language.empty.push_back(pathOf(above, key));
-                          else if (!samePlaceholders(std::string_view(text.data(), text.size()), std::string_view(held->data(), held->size())))
-                              language.placeholders.push_back(pathOf(above, key));
-                      }
-                  }
-              });
+    walkTexts(contents[0], others, [&](const TextAt &t, const bj::object *const *at) {
+        ++status.texts;
+        ++reference.texts;
+        if (t.text.empty())
+            reference.empty.push_back(pathOf(t.above, t.key));
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            LanguageStatus &language = status.languages[i + 1];
+            const bj::string *held = childText(at[i], t.key, t.index);
+            if (!held) {
+                language.missing.push_back(pathOf(t.above, t.key));
+            } else {
+                ++language.texts;
+                if (held->empty())
+                    language.empty.push_back(pathOf(t.above, t.key));
+                else if (!samePlaceholders(std::string_view(t.text.data(), t.text.size()), std::string_view(held->data(), held->size())))
+                    language.placeholders.push_back(pathOf(t.above, t.key));
+            }
+        }
+    });
 
     const std::vector<const bj::object *> referenceOnly = {&contents[0]};
     for (std::size_t i = 1; i < contents.size(); ++i) {
         LanguageStatus &language = status.languages[i];
-        walkTexts(contents[i], referenceOnly,
-                  [&](const std::vector<bj::string_view> &above, bj::string_view key, const bj::string &, const bj::object *const *at) {
-                      if (!childText(at[0], key))
-                          language.extra.push_back(pathOf(above, key));
-                  });
+        walkTexts(contents[i], referenceOnly, [&](const TextAt &t, const bj::object *const *at) {
+            if (!childText(at[0], t.key, t.index))
+                language.extra.push_back(pathOf(t.above, t.key));
+        });
     }
     return status;
 }
@@ -224,24 +249,42 @@ std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, st
     std::vector<const bj::object *> others;
     for (std::size_t i = 1; i < contents.size(); ++i)
         others.push_back(&contents[i]);
-    walkTexts(contents[0], others,
-              [&](const std::vector<bj::string_view> &, bj::string_view key, const bj::string &text, const bj::object *const *at) {
-                  if (referenceTexts)
-                      ++*referenceTexts;
-                  if (!text.empty())
-                      ++filled[0];
-                  for (std::size_t i = 0; i < others.size(); ++i) {
-                      const bj::string *held = childText(at[i], key);
-                      if (!held || held->empty())
-                          continue;
-                      ++filled[i + 1];
-                      if (placeholderDifferences
-                          && !samePlaceholders(std::string_view(text.data(), text.size()),
-                                               std::string_view(held->data(), held->size())))
-                          ++(*placeholderDifferences)[i + 1];
-                  }
-              });
+    walkTexts(contents[0], others, [&](const TextAt &t, const bj::object *const *at) {
+        if (referenceTexts)
+            ++*referenceTexts;
+        if (!t.text.empty())
+            ++filled[0];
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            const bj::string *held = childText(at[i], t.key, t.index);
+            if (!held || held->empty())
+                continue;
+            ++filled[i + 1];
+            if (placeholderDifferences
+                && !samePlaceholders(std::string_view(t.text.data(), t.text.size()), std::string_view(held->data(), held->size())))
+                ++(*placeholderDifferences)[i + 1];
+        }
+    });
     return filled;
+}
+
+std::vector<RowPlace> rowsMissingTexts(const std::vector<bj::object> &contents)
+{
+    std::vector<RowPlace> rows;
+    if (contents.empty())
+        return rows;
+    std::vector<const bj::object *> others;
+    for (std::size_t i = 1; i < contents.size(); ++i)
+        others.push_back(&contents[i]);
+    walkTexts(contents[0], others, [&](const TextAt &t, const bj::object *const *at) {
+        bool missing = t.text.empty();
+        for (std::size_t i = 0; !missing && i < others.size(); ++i) {
+            const bj::string *held = childText(at[i], t.key, t.index);
+            missing = !held || held->empty();
+        }
+        if (missing)
+            rows.push_back(t.place);
+    });
+    return rows;
 }
 
 } // namespace tallywick

@@ -69,6 +69,13 @@ SetStatus translationStatus(const LoadedSet &set);
 std::vector<std::size_t> filledTexts(const std::vector<boost::json::object> &contents, std::size_t *referenceTexts,
                                      std::vector<std::size_t> *placeholderDifferences = nullptr);
 
+/// The rows of the reference (content 0) that hold a text which is empty
+/// there or in another content, or which another content lacks (holds
+/// nothing or a value of another kind there): the same walk and the same
+/// test as filledTexts. In row order, each row named by its group index and
+/// its place in the group with every level open.
+std::vector<RowPlace> rowsMissingTexts(const std::vector<boost::json::object> &contents);
+
 /// The status as one line of JSON (no line feed), keys in this order:
 /// {"reference": ..., "texts": ..., "groupsMatch": ..., "languages":
 /// [{"file": ..., "texts": ..., "missing": [path...], "empty": [...],

@@ -5,7 +5,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // The action row: open, save, reset, search, the search field while search
-// is on, and the darkmode switch.
+// is on, the "missing" filter with its count while it is on, and the
+// darkmode switch.
 Row {
     id: row
 
@@ -24,6 +25,14 @@ Row {
             searchField.selectAll()
         else
             searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+
+    /// Ctrl+M: switches the "missing" filter on and puts the focus on its
+    /// button, where Enter steps through the rows; on already, switches it off.
+    function switchMissing() {
+        row.editor.missingFilterSwitch()
+        if (row.editor.missingRows.active)
+            missingButton.forceActiveFocus(Qt.ShortcutFocusReason)
     }
 
     ActionButton {
@@ -86,9 +95,17 @@ Row {
                 row.editor.searchFieldChanged(text)
             }
             // Enter goes to the next row that the search hits, Shift+Enter
-            // to the previous one.
-            Keys.onReturnPressed: (event) => row.editor.revealSearchHit((event.modifiers & Qt.ShiftModifier) !== 0)
-            Keys.onEnterPressed: (event) => row.editor.revealSearchHit((event.modifiers & Qt.ShiftModifier) !== 0)
+            // to the previous one; with the field empty and the "missing"
+            // filter on, to the next row that misses a text.
+            function step(event) {
+                const backwards = (event.modifiers & Qt.ShiftModifier) !== 0
+                if (row.editor.searchText === "---**" && row.editor.missingRows.active)
+                    row.editor.revealMissing(backwards)
+                else
+                    row.editor.revealSearchHit(backwards)
+            }
+            Keys.onReturnPressed: (event) => step(event)
+            Keys.onEnterPressed: (event) => step(event)
             // Esc leaves search, as the "search" button does.
             Keys.onEscapePressed: {
                 row.editor.searchSwitch()
@@ -105,6 +122,46 @@ Row {
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
             visible: hits.active
             text: (hits.current >= 0 ? (hits.current + 1) + "/" : "") + hits.count + (hits.counting ? "…" : "")
+            color: "#757575"
+            font.pixelSize: 12
+        }
+    }
+
+    ActionButton {
+        id: missingButton
+        objectName: "missingButton"
+        text: "missing"
+        editor: row.editor
+        labelColor: "#9C27B0"
+        enabled: row.editor.searchEnabled || row.editor.missingRows.active
+        onClicked: row.editor.missingFilterSwitch()
+        // With the focus here, Enter steps to the next row that misses a
+        // text and Shift+Enter to the previous one; Esc ends the filter.
+        Keys.onReturnPressed: (event) => row.editor.revealMissing((event.modifiers & Qt.ShiftModifier) !== 0)
+        Keys.onEnterPressed: (event) => row.editor.revealMissing((event.modifiers & Qt.ShiftModifier) !== 0)
+        Keys.onEscapePressed: {
+            if (row.editor.missingRows.active)
+                row.editor.missingFilterSwitch()
+        }
+    }
+
+    // While the filter is on: how many rows miss a text ("3/120" once Enter
+    // stepped to one).
+    Rectangle {
+        objectName: "missingBox"
+        visible: row.editor.missingRows.active
+        anchors.verticalCenter: parent.verticalCenter
+        width: missingCount.implicitWidth + 16
+        height: 40
+        color: "white"
+        border { color: "black"; width: 1 }
+
+        Text {
+            id: missingCount
+            objectName: "missingCount"
+            readonly property var rows: row.editor.missingRows
+            anchors.centerIn: parent
+            text: (rows.current >= 0 ? (rows.current + 1) + "/" : "") + rows.count
             color: "#757575"
             font.pixelSize: 12
         }

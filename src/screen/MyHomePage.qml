@@ -144,6 +144,12 @@ Item {
         enabled: editor.searchEnabled && !page.sheetOpen
         onActivated: actions.focusSearch()
     }
+    Shortcut {
+        objectName: "missingShortcut"
+        sequences: ["Ctrl+M"]
+        enabled: (editor.searchEnabled || editor.missingRows.active) && !page.sheetOpen
+        onActivated: actions.switchMissing()
+    }
     // Undo and redo of the changes to the contents; a text field with the
     // focus keeps these keys for its own text.
     Shortcut {

@@ -49,6 +49,14 @@ struct TransientMessageForeign
     QML_UNCREATABLE("The message belongs to the editor state.")
 };
 
+struct MissingRowsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::MissingRows)
+    QML_NAMED_ELEMENT(MissingRows)
+    QML_UNCREATABLE("The missing filter belongs to the editor state.")
+};
+
 struct CompletenessForeign
 {
     Q_GADGET

@@ -94,6 +94,8 @@ private slots:
     void resetAndUndoWhileNestedRowsShow();
     void savedFilesKeepNodesLayoutAtEveryDepth();
     void completenessFollowsEveryChange();
+    void missingFilterKeepsOnlyRowsThatMissATextAtEveryLevel();
+    void missingFilterFollowsChangesStepsAndCombinesWithSearch();
     void placeholderDifferencesAreMarkedAndCounted();
 
 private:
@@ -455,6 +457,108 @@ void NestedTest::completenessFollowsEveryChange()
     m_state->reset();
     QVERIFY(changed.wait(5000));
     QCOMPARE(shares.shares(), QVariantList());
+}
+
+void NestedTest::missingFilterKeepsOnlyRowsThatMissATextAtEveryLevel()
+{
+    m_state->toggleGroup(Flat);
+    QSignalSpy counted(m_state->missingRows(), &MissingRows::countChanged);
+    m_state->missingFilterSwitch();
+    QVERIFY(m_state->missingRows()->active());
+    QCOMPARE(m_state->missingRows()->count(), 7);
+    QCOMPARE(counted.count(), 1);
+    // Every level opens; a row stays where some file lacks its text, holds
+    // another kind or the empty text there, or the reference's own text is
+    // empty, and so do the objects above it. Values that are no texts (LIST,
+    // COUNT) and complete texts go.
+    QCOMPARE(shownRows(*model(), App), (QStringList{"MENU -", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY"}));
+    QCOMPARE(shownRows(*model(), AdfViewer),
+             (QStringList{"ACTIONS -", "  DOWNLOAD", "  a/b.c", "  SHARE -", "    LINK", "EMPTY_TEXT"}));
+    // A group with nothing missing goes whole, header included (de holds
+    // FLAT's keys in the other order, which is no gap).
+    QCOMPARE(shownRows(*model(), Flat), QStringList());
+    QCOMPARE(model()->headerRow(Flat), -1);
+    QCOMPARE(model()->rowCount(), 2 * 2 + 5 + 6);
+    QCOMPARE(model()->rowAtOffset(model()->contentHeight() - 1), model()->rowCount() - 1);
+    // A closed object keeps its count of every text below it.
+    m_state->toggleNested(AdfViewer, {"ACTIONS"});
+    QCOMPARE(shownRows(*model(), AdfViewer), (QStringList{"ACTIONS +", "EMPTY_TEXT"}));
+    QCOMPARE(model()->data(model()->index(rowOf(*model(), AdfViewer, {"ACTIONS"})), GroupListModel::TextCountRole).toInt(), 3);
+
+    // Off, the rows it hid come back where they were, levels as they are.
+    m_state->missingFilterSwitch();
+    QCOMPARE(m_state->missingRows()->count(), 0);
+    QCOMPARE(shownRows(*model(), App),
+             (QStringList{"TITLE", "MENU -", "  OPEN", "  SAVE", "  RECENT -", "    CLEAR", "    EMPTY", "GREETING"}));
+    QCOMPARE(shownRows(*model(), AdfViewer), (QStringList{"ACTIONS +", "LIST", "COUNT", "EMPTY_TEXT"}));
+    QCOMPARE(shownRows(*model(), Flat), (QStringList{"ONE", "TWO"}));
+}
+
+void NestedTest::missingFilterFollowsChangesStepsAndCombinesWithSearch()
+{
+    m_state->missingFilterSwitch();
+    const QString before1 = contentJson(*m_state, 1);
+
+    // Enter steps through the rows in order from the top of the view, and
+    // wraps around.
+    QSignalSpy revealed(m_state.get(), &MyHomePageState::revealRequested);
+    m_state->setGroupListScroll(0);
+    m_state->revealMissing(false);
+    m_state->revealMissing(false);
+    QCOMPARE(revealed.last().at(2).toStringList(), (QStringList{"MENU", "RECENT", "CLEAR"}));
+    QCOMPARE(m_state->missingRows()->current(), 1);
+    m_state->revealMissing(true);
+    m_state->revealMissing(true);
+    QCOMPARE(revealed.last().at(0).toInt(), int(AdfViewer));
+    QCOMPARE(revealed.last().at(2).toStringList(), QStringList{"EMPTY_TEXT"});
+    QVERIFY(model()->pathRow(AdfViewer, {"EMPTY_TEXT"}) >= 0);
+
+    // A text written where it was missing takes its row away; undo brings
+    // it back.
+    m_state->editItemAt(App, {"MENU", "SAVE"});
+    m_state->valueText(1)->setText(QStringLiteral("Speichern"));
+    m_state->saveItemChangesAt(QStringLiteral("APP"), {"MENU", "SAVE"});
+    QCOMPARE(m_state->missingRows()->count(), 6);
+    QCOMPARE(shownRows(*model(), App), (QStringList{"MENU -", "  RECENT -", "    CLEAR", "    EMPTY"}));
+    // Emptied, a text comes in; the last row of a group gone, the group goes.
+    m_state->editItemAt(App, {"TITLE"});
+    m_state->valueText(2)->setText(QString());
+    m_state->saveItemChangesAt(QStringLiteral("APP"), {"TITLE"});
+    QCOMPARE(shownRows(*model(), App), (QStringList{"TITLE", "MENU -", "  RECENT -", "    CLEAR", "    EMPTY"}));
+    m_state->deleteItemAt(QStringLiteral("ADF_VIEWER"), {"ACTIONS"});
+    m_state->deleteItemAt(QStringLiteral("ADF_VIEWER"), {"EMPTY_TEXT"});
+    QCOMPARE(model()->headerRow(AdfViewer), -1);
+    QCOMPARE(m_state->missingRows()->count(), 3);
+    for (int i = 0; i < 4; ++i)
+        m_state->undo();
+    QCOMPARE(contentJson(*m_state, 1), before1);
+    QCOMPARE(m_state->missingRows()->count(), 7);
+    QCOMPARE(shownRows(*model(), AdfViewer),
+             (QStringList{"ACTIONS -", "  DOWNLOAD", "  a/b.c", "  SHARE -", "    LINK", "EMPTY_TEXT"}));
+
+    // With search on too, the hits are those among the rows shown: "open"
+    // hits OPEN (complete, hidden) but none the filter keeps; "recent" hits
+    // RECENT, CLEAR and EMPTY, RECENT an object with no text of its own.
+    m_state->searchSwitch();
+    m_state->searchFieldText()->setText(QStringLiteral("open"));
+    m_state->searchFieldChanged(QStringLiteral("open"));
+    m_state->searchHits()->finish();
+    QCOMPARE(m_state->searchHits()->count(), 0);
+    m_state->searchFieldText()->setText(QStringLiteral("recent"));
+    m_state->searchFieldChanged(QStringLiteral("recent"));
+    m_state->searchHits()->finish();
+    QCOMPARE(m_state->searchHits()->count(), 2);
+    m_state->missingFilterSwitch();
+    m_state->searchHits()->finish();
+    QCOMPARE(m_state->searchHits()->count(), 3);
+
+    // Reset ends the filter; a new set does not switch it on.
+    m_state->missingFilterSwitch();
+    m_state->reset();
+    QVERIFY(!m_state->missingRows()->active());
+    QCOMPARE(m_state->missingRows()->count(), 0);
+    m_state->missingFilterSwitch();
+    QVERIFY(!m_state->missingRows()->active());
 }
 
 void NestedTest::placeholderDifferencesAreMarkedAndCounted()
