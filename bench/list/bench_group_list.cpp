@@ -17,6 +17,11 @@
 //                              stand four levels below their groups (1,000
 //                              groups of 2 x 2 x 5 objects of 5 texts), where
 //                              search on opens every level
+//   missing_filter_ms          the "missing" filter switched on over the
+//                              first set with one text in 50 emptied or
+//                              taken away in each language but the first
+//                              (every group expanded, 18,000 rows kept), to
+//                              the end of the next frame; median of 5
 //   edit_with_completeness_ms  one key typed into a text of the edit sheet
 //                              over that set, with every language's share of
 //                              the texts in the header, to the end of the next
@@ -98,6 +103,30 @@ LoadedSet makeNestedSet(int files, int groups)
         set.files << QStringLiteral("/bench/") + name;
         set.fileNames << name;
         set.contents.push_back(std::move(content));
+    }
+    return set;
+}
+
+// `set` with one text in 50 of each file but the first emptied, or taken
+// away, in turns.
+LoadedSet withGaps(LoadedSet set)
+{
+    for (std::size_t f = 1; f < set.contents.size(); ++f) {
+        int n = int(f) * 7;
+        for (auto &group : set.contents[f]) {
+            auto &keys = group.value().as_object();
+            std::vector<std::string> gone;
+            for (auto &entry : keys) {
+                if (++n % 50 != 0)
+                    continue;
+                if (n % 100 == 0)
+                    entry.value() = "";
+                else
+                    gone.emplace_back(entry.key());
+            }
+            for (const auto &key : gone)
+                keys.stable_erase(key);
+        }
     }
     return set;
 }
@@ -226,9 +255,30 @@ int main(int argc, char **argv)
     if (!jumpAndType(view, editor, list, field, makeSet(10, 1000, 100), ""))
         return 1;
     editor->reset();
-    editor->commitLoadedSet(makeSet(10, 1, 100000));
+
+    editor->commitLoadedSet(withGaps(makeSet(10, 1000, 100)));
     waitForFrame(view);
     QElapsedTimer clock;
+    std::vector<double> filters;
+    for (int run = 0; run < 5; ++run) {
+        clock.start();
+        editor->missingFilterSwitch();
+        if (!waitForFrame(view))
+            std::fprintf(stderr, "no frame after the filter\n");
+        filters.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (editor->missingRows()->count() == 0) {
+            std::fprintf(stderr, "the filter kept no row\n");
+            return 1;
+        }
+        editor->missingFilterSwitch();
+        editor->setAllGroupsExpanded(false);
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        waitForFrame(view);
+    }
+    print("missing_filter_ms", median(filters));
+    editor->reset();
+    editor->commitLoadedSet(makeSet(10, 1, 100000));
+    waitForFrame(view);
     std::vector<double> opens;
     for (int run = 0; run < 5; ++run) {
         clock.start();

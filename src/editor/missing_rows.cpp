@@ -82,6 +82,7 @@ void MissingRows::refresh()
     m_set = m_state->setGeneration();
     m_revision = m_state->contentsRevision();
     ++m_generation;
+    setCurrent(-1);
     m_places = open ? rowsMissingTexts(*contents) : std::vector<RowPlace>{};
     m_keys.resize(m_places.size());
     const std::size_t groups = open ? contents->front().size() : 0;
@@ -92,7 +93,6 @@ void MissingRows::refresh()
     }
     for (std::size_t g = 0; g < groups; ++g)
         m_groupStart[g + 1] += m_groupStart[g];
-    setCurrent(-1);
     if (int(m_places.size()) != m_count) {
         m_count = int(m_places.size());
         emit countChanged();

@@ -34,6 +34,10 @@ class MissingRows : public QObject
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     /// Position among the rows of the one last stepped to; -1 before a step.
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
+    /// Group index of the row last stepped to; -1 before a step.
+    Q_PROPERTY(int currentGroup READ currentGroup NOTIFY currentChanged)
+    /// Place (key index) of the row last stepped to; -1 before a step.
+    Q_PROPERTY(int currentKey READ currentKey NOTIFY currentChanged)
 
 public:
     explicit MissingRows(MyHomePageState *state);
@@ -42,6 +46,8 @@ public:
     void setActive(bool active);
     int count() const { return m_count; }
     int current() const { return m_current; }
+    int currentGroup() const { return m_current >= 0 ? m_places[std::size_t(m_current)].group : -1; }
+    int currentKey() const { return m_current >= 0 ? m_places[std::size_t(m_current)].key : -1; }
 
     /// Every row that misses a text, in row order; empty while off.
     const std::vector<RowPlace> &places();

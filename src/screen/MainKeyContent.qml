@@ -119,7 +119,11 @@ Item {
         open: row.open
         textCount: row.textCount
         placeholderIssues: row.placeholderIssues
-        currentHit: row.kind === GroupListModel.StringRow && row.editor.searchHits.currentGroup === row.groupIndex
-                    && row.editor.searchHits.currentKey === row.keyIndex
+        // The search hit or the missing row that Enter stepped to last.
+        currentHit: row.kind === GroupListModel.StringRow
+                    && ((row.editor.searchHits.currentGroup === row.groupIndex
+                         && row.editor.searchHits.currentKey === row.keyIndex)
+                        || (row.editor.missingRows.currentGroup === row.groupIndex
+                            && row.editor.missingRows.currentKey === row.keyIndex))
     }
 }

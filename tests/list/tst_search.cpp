@@ -47,6 +47,7 @@ private slots:
     void switchExpandsAllThenEmptiesAndCollapsesAll();
     void countRunsBetweenEventsAndStartsAgainOnEachEdit();
     void enterStepsThroughHitsFromTheTopOfTheView();
+    void missingFilterOverPlainKeysKeepsTheViewOnItsRow();
 };
 
 void SearchTest::hitTest_data()
@@ -234,6 +235,42 @@ void SearchTest::enterStepsThroughHitsFromTheTopOfTheView()
     type(state, QStringLiteral("nowhere"));
     state.revealSearchHit(false);
     QCOMPARE(reveal.count(), 0);
+}
+
+void SearchTest::missingFilterOverPlainKeysKeepsTheViewOnItsRow()
+{
+    MyHomePageState state;
+    QAbstractItemModelTester tester(state.groupList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    state.commitLoadedSet(makeSet({R"({"a": {"x": "X"}, "b": {"p": "P", "q": "Q", "r": "R", "s": "S"}, "c": {"v": "V", "w": "W"}})",
+                                   R"({"a": {"x": "X"}, "b": {"p": "P", "q": "", "r": "R", "s": 5}, "c": {"v": "V"}})"}));
+    GroupListModel &model = *state.groupList();
+    model.setViewportHeight(100);
+    for (int group = 0; group < 3; ++group)
+        state.toggleGroup(group);
+    // The view's top a little below the top of row "s".
+    state.setGroupListScroll(model.rowTop(model.stringRow(1, QStringLiteral("s"))) + 7);
+
+    state.missingFilterSwitch();
+    QCOMPARE(state.missingRows()->count(), 3);
+    QCOMPARE(model.headerRow(0), -1);
+    const auto keys = [&](int group) {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            if (model.data(index, GroupListModel::KindRole).toInt() == GroupListModel::StringRow
+                && model.data(index, GroupListModel::GroupIndexRole).toInt() == group)
+                shown << model.data(index, GroupListModel::StringKeyRole).toString();
+        }
+        return shown;
+    };
+    QCOMPARE(keys(1), (QStringList{"q", "s"}));
+    QCOMPARE(keys(2), QStringList{"w"});
+    QCOMPARE(model.data(model.index(model.stringRow(1, QStringLiteral("s"))), GroupListModel::KeyIndexRole).toInt(), 3);
+    QCOMPARE(state.groupListScroll(), model.rowTop(model.stringRow(1, QStringLiteral("s"))) + 7);
+
+    state.missingFilterSwitch();
+    QCOMPARE(keys(1), (QStringList{"p", "q", "r", "s"}));
+    QCOMPARE(state.groupListScroll(), model.rowTop(model.stringRow(1, QStringLiteral("s"))) + 7);
 }
 
 QTEST_GUILESS_MAIN(SearchTest)

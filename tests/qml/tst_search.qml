@@ -178,5 +178,60 @@ Item {
             verify(list.itemAtIndex(first) !== null, "back at the first hit")
             compare(find(page, "searchHitCount").text, "1/2")
         }
+
+        function test_missingFilterShowsTheGapsAndEnterStepsThroughThem() {
+            const en = {}, de = {}
+            for (let g = 0; g < 30; ++g) {
+                en["g" + g] = {}
+                de["g" + g] = {}
+                for (let k = 0; k < 10; ++k) {
+                    en["g" + g]["k" + k] = "text"
+                    if (!(g === 2 && k === 4) && !(g === 27 && k === 1))
+                        de["g" + g]["k" + k] = g === 27 && k === 6 ? "" : "Text"
+                }
+            }
+            openSet([{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }])
+            const box = find(page, "missingBox")
+            verify(!box.visible)
+
+            mouseClick(find(page, "missingButton"))
+            verify(box.visible)
+            compare(find(page, "missingCount").text, "3")
+            // Only the three rows stay, in their groups; the rest is hidden.
+            compare(model.stringRow(2, "k3"), -1)
+            compare(model.headerRow(0), -1)
+            verify(model.stringRow(27, "k6") > model.stringRow(27, "k1"))
+            compare(model.rowCount(), 2 * 2 + 3)
+
+            // The button keeps the focus: Enter steps, Shift+Enter back.
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Return)
+            compare(find(page, "missingCount").text, "2/3")
+            const row = model.stringRow(27, "k1")
+            verify(list.itemAtIndex(row) !== null, "the row stepped to is in view")
+            verify(find(list.itemAtIndex(row), "currentHitFrame").visible)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            compare(find(page, "missingCount").text, "1/3")
+
+            // Search among the rows shown; with the field empty, Enter in it
+            // goes on through the gaps.
+            mouseClick(find(page, "searchButton"))
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(find(page, "missingCount").text, "2/3")
+            typeText("k1")
+            tryVerify(() => !editor.searchHits.counting)
+            compare(find(page, "searchHitCount").text, "1")
+
+            // Ctrl+M ends the filter and starts it again, the focus on its button.
+            keyClick(Qt.Key_M, Qt.ControlModifier)
+            verify(!box.visible)
+            verify(model.stringRow(2, "k3") >= 0)
+            keyClick(Qt.Key_M, Qt.ControlModifier)
+            verify(box.visible)
+            verify(find(page, "missingButton").activeFocus)
+            keyClick(Qt.Key_Escape)
+            verify(!editor.missingRows.active)
+        }
     }
 }
