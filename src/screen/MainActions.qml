@@ -29,14 +29,14 @@ Row {
     ActionButton {
         objectName: "openButton"
         text: "open"
-        editor: row.editor
+        look: row.editor.look
         enabled: row.editor.openEnabled
         onClicked: row.editor.openFiles()
     }
     ActionButton {
         objectName: "saveButton"
         text: "save"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#FF9800"
         enabled: row.editor.saveEnabled
         onClicked: row.editor.save()
@@ -44,7 +44,7 @@ Row {
     ActionButton {
         objectName: "resetButton"
         text: "reset"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#F44336"
         enabled: row.editor.resetEnabled
         onClicked: row.editor.reset()
@@ -52,7 +52,7 @@ Row {
     ActionButton {
         objectName: "searchButton"
         text: "search"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#2196F3"
         enabled: row.editor.searchEnabled
         onClicked: row.editor.searchSwitch()
@@ -111,7 +111,7 @@ Row {
     }
 
     DarkModeSwitch {
-        editor: row.editor
+        look: row.editor.look
         anchors.verticalCenter: parent.verticalCenter
     }
 }
