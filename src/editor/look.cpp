@@ -8,7 +8,6 @@ namespace tallywick {
 Look::Look(QObject *parent)
     : QObject(parent)
 {
-    connect(this, &Look::isDarkModeChanged, this, &Look::headerFillChanged);
 }
 
 QColor Look::primaryLight() const { return QColor::fromRgba(palette::blue600); }
@@ -22,6 +21,7 @@ void Look::toggleDarkMode()
 {
     m_isDarkMode = !m_isDarkMode;
     emit isDarkModeChanged();
+    emit headerFillChanged();
 }
 
 void Look::setEdited(bool edited)
