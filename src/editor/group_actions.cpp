@@ -3,7 +3,6 @@
 #include "editor/my_home_page_state.h"
 
 #include "editor/group_list_model.h"
-#include "editor/palette.h"
 #include "editor/sheet_entries.h"
 #include "json/text.h"
 
@@ -111,9 +110,7 @@ bool MyHomePageState::isSearchHit(const QString &stringKey, const QStringList &t
 
 QColor MyHomePageState::_getRowColor(const QString &stringKey, const QStringList &texts) const
 {
-    if (isSearchHit(stringKey, texts))
-        return QColor::fromRgba(palette::red500);
-    return QColor::fromRgba(m_isDarkMode ? palette::grey500 : palette::grey400);
+    return m_look->rowFill(isSearchHit(stringKey, texts));
 }
 
 void MyHomePageState::revealItem(int groupIndex, const QString &stringKey)

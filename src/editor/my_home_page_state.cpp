@@ -3,7 +3,6 @@
 
 #include "editor/group_list_model.h"
 #include "dialog/file_dialog_service.h"
-#include "editor/palette.h"
 #include "json/text.h"
 
 #include <QPointer>
@@ -23,9 +22,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
     , m_searchText(noSearchText)
     , m_groupList(new GroupListModel(this, this))
 {
-    // The header colour follows both flags it is made of.
-    connect(this, &MyHomePageState::isEditedChanged, this, &MyHomePageState::headerFillChanged);
-    connect(this, &MyHomePageState::isDarkModeChanged, this, &MyHomePageState::headerFillChanged);
+    connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
+    connect(m_look, &Look::headerFillChanged, this, &MyHomePageState::headerFillChanged);
 
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
     // The message's "Undo" takes back the step it speaks of, and only that.
@@ -51,13 +49,6 @@ MyHomePageState::MyHomePageState(QObject *parent)
 
 MyHomePageState::~MyHomePageState() = default;
 
-QColor MyHomePageState::primaryLight() const { return QColor::fromRgba(palette::blue600); }
-QColor MyHomePageState::primaryDark() const { return QColor::fromRgba(palette::blue900); }
-QColor MyHomePageState::buttonLight() const { return QColor::fromRgba(palette::grey100); }
-QColor MyHomePageState::sheetLight() const { return QColor::fromRgba(palette::grey100); }
-QColor MyHomePageState::sheetDark() const { return QColor::fromRgba(palette::grey500); }
-QColor MyHomePageState::editedDark() const { return QColor::fromRgba(palette::red900); }
-
 void MyHomePageState::setGroupListScroll(qreal offset)
 {
     if (qFuzzyCompare(m_groupListScroll + 1, offset + 1))
@@ -73,43 +64,12 @@ TextEditor *MyHomePageState::valueText(int i) const
     return (*m_valueTexts)[i];
 }
 
-QColor MyHomePageState::accent() const
-{
-    return m_isDarkMode ? primaryDark() : primaryLight();
-}
-
-QColor MyHomePageState::buttonFill() const
-{
-    return m_isDarkMode ? QColor::fromRgba(palette::black) : buttonLight();
-}
-
-QColor MyHomePageState::sheetFill() const
-{
-    return m_isDarkMode ? sheetDark() : sheetLight();
-}
-
-QColor MyHomePageState::separatorColor() const
-{
-    return QColor::fromRgba(m_isDarkMode ? palette::black : palette::white);
-}
-
-QColor MyHomePageState::screenBackground() const
-{
-    return QColor::fromRgba(m_isDarkMode ? palette::black87 : palette::white);
-}
-
-QColor MyHomePageState::_getEditedColor() const
-{
-    if (!m_isEdited)
-        return accent();
-    return m_isDarkMode ? editedDark() : QColor::fromRgba(palette::red500);
-}
-
 void MyHomePageState::setEdited(bool edited)
 {
     if (m_isEdited == edited)
         return;
     m_isEdited = edited;
+    m_look->setEdited(edited);
     emit isEditedChanged();
 }
 
@@ -231,12 +191,6 @@ bool MyHomePageState::closeRequested()
         }
     });
     return false;
-}
-
-void MyHomePageState::toggleDarkMode()
-{
-    m_isDarkMode = !m_isDarkMode;
-    emit isDarkModeChanged();
 }
 
 void MyHomePageState::setFilesAbsent()

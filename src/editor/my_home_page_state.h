@@ -4,6 +4,7 @@
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
 #include "editor/edit_history.h"
+#include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
 #include "editor/search_hits.h"
@@ -44,18 +45,16 @@ class MyHomePageState : public QObject
 {
     Q_OBJECT
 
-    // The palette of the two looks.
-    /// Accent of the light look (blue 600).
+    /// The palette, the dark look and the colour roles. The state hands it
+    /// the edited mark; the colour properties below are the look's.
+    Q_PROPERTY(tallywick::Look *look READ look CONSTANT)
+
+    // The palette of the two looks (the look's).
     Q_PROPERTY(QColor primaryLight READ primaryLight CONSTANT)
-    /// Accent of the dark look (blue 900).
     Q_PROPERTY(QColor primaryDark READ primaryDark CONSTANT)
-    /// Button background of the light look (grey 100).
     Q_PROPERTY(QColor buttonLight READ buttonLight CONSTANT)
-    /// Sheet body of the light look (grey 100).
     Q_PROPERTY(QColor sheetLight READ sheetLight CONSTANT)
-    /// Sheet body of the dark look (grey 500).
     Q_PROPERTY(QColor sheetDark READ sheetDark CONSTANT)
-    /// Language header with unsaved changes in the dark look (red 900).
     Q_PROPERTY(QColor editedDark READ editedDark CONSTANT)
 
     // Text editors behind the text fields; they live as long as the state.
@@ -75,7 +74,7 @@ class MyHomePageState : public QObject
     Q_PROPERTY(bool isEdited READ isEdited NOTIFY isEditedChanged)
     /// Search mode is on.
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
-    /// The dark look is in use.
+    /// The dark look is in use (the look's).
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)
     /// The current search text; "---**" stands for an empty search field.
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
@@ -106,18 +105,12 @@ class MyHomePageState : public QObject
     /// The floating "+" is enabled.
     Q_PROPERTY(bool plusEnabled READ plusEnabled NOTIFY filesChanged)
 
-    // Colour roles of the present look.
-    /// Bars, group headers, key cells and sheet header strips.
+    // Colour roles of the present look (the look's).
     Q_PROPERTY(QColor accent READ accent NOTIFY isDarkModeChanged)
-    /// Background of the raised buttons of the editor screen.
     Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY isDarkModeChanged)
-    /// Body of the sheets.
     Q_PROPERTY(QColor sheetFill READ sheetFill NOTIFY isDarkModeChanged)
-    /// Thin bars left of the header names and the value cells.
     Q_PROPERTY(QColor separatorColor READ separatorColor NOTIFY isDarkModeChanged)
-    /// The language header strip.
     Q_PROPERTY(QColor headerFill READ headerFill NOTIFY headerFillChanged)
-    /// Background of the editor screen.
     Q_PROPERTY(QColor screenBackground READ screenBackground NOTIFY isDarkModeChanged)
 
     /// The group list, one flat row per group header bar, strip or string row.
@@ -159,12 +152,14 @@ public:
     explicit MyHomePageState(QObject *parent = nullptr);
     ~MyHomePageState() override;
 
-    QColor primaryLight() const;
-    QColor primaryDark() const;
-    QColor buttonLight() const;
-    QColor sheetLight() const;
-    QColor sheetDark() const;
-    QColor editedDark() const;
+    Look *look() const { return m_look; }
+
+    QColor primaryLight() const { return m_look->primaryLight(); }
+    QColor primaryDark() const { return m_look->primaryDark(); }
+    QColor buttonLight() const { return m_look->buttonLight(); }
+    QColor sheetLight() const { return m_look->sheetLight(); }
+    QColor sheetDark() const { return m_look->sheetDark(); }
+    QColor editedDark() const { return m_look->editedDark(); }
 
     TextEditor *groupKeyText() const { return m_groupKeyText; }
     TextEditor *languageNameText() const { return m_languageNameText; }
@@ -179,7 +174,7 @@ public:
 
     bool isEdited() const { return m_isEdited; }
     bool isSearching() const { return m_isSearching; }
-    bool isDarkMode() const { return m_isDarkMode; }
+    bool isDarkMode() const { return m_look->isDarkMode(); }
     QString searchText() const { return m_searchText; }
 
     bool hasFiles() const { return m_files.has_value(); }
@@ -210,14 +205,14 @@ public:
     bool plusShown() const { return hasFileNames(); }
     bool plusEnabled() const { return hasFiles(); }
 
-    QColor accent() const;
-    QColor buttonFill() const;
-    QColor sheetFill() const;
-    QColor separatorColor() const;
-    QColor headerFill() const { return _getEditedColor(); }
-    QColor screenBackground() const;
+    QColor accent() const { return m_look->accent(); }
+    QColor buttonFill() const { return m_look->buttonFill(); }
+    QColor sheetFill() const { return m_look->sheetFill(); }
+    QColor separatorColor() const { return m_look->separatorColor(); }
+    QColor headerFill() const { return m_look->headerFill(); }
+    QColor screenBackground() const { return m_look->screenBackground(); }
     /// The colour of the language header: the accent, or red while edited.
-    Q_INVOKABLE QColor _getEditedColor() const;
+    Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
 
     GroupListModel *groupList() const { return m_groupList; }
     SearchHits *searchHits() const { return m_searchHits; }
@@ -283,7 +278,7 @@ public:
     /// message bar offers "Undo".
     Q_INVOKABLE void reset();
     /// Switches between the dark and the light look.
-    Q_INVOKABLE void toggleDarkMode();
+    Q_INVOKABLE void toggleDarkMode() { m_look->toggleDarkMode(); }
     /// The "search" button: switches search mode on or off.
     Q_INVOKABLE void searchSwitch();
     /// The search field reports an edit by the user.
@@ -425,6 +420,7 @@ signals:
     void columnScrollChanged();
     void isEditedChanged();
     void isSearchingChanged();
+    /// The look's signals, passed on.
     void isDarkModeChanged();
     void headerFillChanged();
     void searchTextChanged();
@@ -515,7 +511,6 @@ private:
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     bool m_isSearching = false;
-    bool m_isDarkMode = true;
     QString m_searchText;
     std::optional<QStringList> m_files;
     std::optional<std::vector<TextEditor *>> m_valueTexts;
@@ -525,6 +520,7 @@ private:
     NestedExpansion m_nested;
     QStringList m_addPath;
 
+    Look *m_look = new Look(this);
     // Made before the group list, which follows it.
     MissingRows *m_missingRows = new MissingRows(this);
     GroupListModel *m_groupList;

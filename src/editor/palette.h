@@ -6,7 +6,7 @@
 namespace tallywick::palette {
 
 // Material palette entries that the editor uses, by name. The editor's own
-// palette (the six entries of the state) and the fixed colours of the
+// palette (the six entries of the look) and the fixed colours of the
 // colour roles are all among them.
 inline constexpr QRgb blue500 = 0xFF2196F3;
 inline constexpr QRgb blue600 = 0xFF1E88E5;

@@ -6,7 +6,7 @@ import Tallywick
 // A raised button of the editor screen: `buttonFill` while enabled, the
 // theme's disabled look otherwise.
 PillButton {
-    required property MyHomePageState editor
+    required property Look look
 
-    fill: editor.buttonFill
+    fill: look.buttonFill
 }

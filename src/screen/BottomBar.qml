@@ -11,11 +11,11 @@ Rectangle {
     id: bar
     objectName: "bottomBar"
 
-    required property MyHomePageState editor
+    required property Look look
     signal versionLinkTapped()
 
     height: 30
-    color: editor.accent
+    color: look.accent
 
     RowLayout {
         anchors { fill: parent; leftMargin: 10; rightMargin: 10 }

@@ -10,12 +10,12 @@ Rectangle {
     id: control
     objectName: "darkModeSwitch"
 
-    required property MyHomePageState editor
+    required property Look look
 
     implicitWidth: content.implicitWidth + 24
     implicitHeight: 40
     radius: height / 2
-    color: editor.buttonFill
+    color: look.buttonFill
 
     Row {
         id: content
@@ -26,20 +26,20 @@ Rectangle {
             objectName: "darkModeCheck"
             anchors.verticalCenter: parent.verticalCenter
             enabled: false
-            checked: control.editor.isDarkMode
+            checked: control.look.isDarkMode
             padding: 6
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "darkmode"
             font.pixelSize: 12
-            color: control.editor.isDarkMode ? "white" : "black"
+            color: control.look.isDarkMode ? "white" : "black"
         }
     }
 
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: control.editor.toggleDarkMode()
+        onClicked: control.look.toggleDarkMode()
     }
 }

@@ -9,9 +9,14 @@ import Tallywick
 Item {
     id: root
 
-    required property MyHomePageState editor
+    required property Look look
+    /// The button is shown.
+    required property bool shown
+    /// The button takes taps.
+    required property bool active
+    signal pressed()
 
-    visible: editor.plusShown
+    visible: shown
     height: button.height
 
     Button {
@@ -21,15 +26,15 @@ Item {
         width: 56
         height: 56
         padding: 0
-        enabled: root.editor.plusEnabled
-        onClicked: root.editor.addGroupPressed()
+        enabled: root.active
+        onClicked: root.pressed()
 
         contentItem: Text {
             text: "+"
             font.pixelSize: 24
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: button.enabled ? root.editor.accent
+            color: button.enabled ? root.look.accent
                                   : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
         }
         // A third-generation floating button: rounded square, raised.
@@ -46,9 +51,9 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 16
-                color: button.enabled ? root.editor.buttonFill
+                color: button.enabled ? root.look.buttonFill
                                       : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
-                border { color: root.editor.primaryDark; width: 1 }
+                border { color: root.look.primaryDark; width: 1 }
             }
         }
     }

@@ -44,7 +44,7 @@ Rectangle {
                 objectName: "addLanguageButton"
                 anchors.verticalCenter: parent.verticalCenter
                 height: 32
-                editor: header.editor
+                look: header.editor.look
                 text: "+ lang"
                 labelColor: header.editor.accent
                 onClicked: header.editor.addLanguagePressed()

@@ -8,11 +8,14 @@ import QtQuick.Controls.Material
 Item {
     id: root
 
-    required property MyHomePageState editor
+    /// A load is under way.
+    required property bool loading
+    /// Share of the load that is done, 0 to 1.
+    required property real progress
 
     width: 240
     height: 60
-    visible: editor.isLoading && delay.elapsed
+    visible: loading && delay.elapsed
 
     QtObject {
         id: delay
@@ -20,7 +23,7 @@ Item {
     }
     Timer {
         interval: 300
-        running: root.editor.isLoading
+        running: root.loading
         onRunningChanged: if (running) delay.elapsed = false
         onTriggered: delay.elapsed = true
     }
@@ -30,7 +33,7 @@ Item {
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
         from: 0
         to: 1
-        value: root.editor.loadProgress
+        value: root.progress
 
         background: Rectangle {
             implicitHeight: 4
@@ -41,7 +44,7 @@ Item {
             implicitHeight: 4
             Rectangle {
                 objectName: "loadProgressBar"
-                width: parent.width * root.editor.loadProgress
+                width: parent.width * root.progress
                 height: parent.height
                 radius: 2
                 color: Theme.primary

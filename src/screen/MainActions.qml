@@ -38,14 +38,14 @@ Row {
     ActionButton {
         objectName: "openButton"
         text: "open"
-        editor: row.editor
+        look: row.editor.look
         enabled: row.editor.openEnabled
         onClicked: row.editor.openFiles()
     }
     ActionButton {
         objectName: "saveButton"
         text: "save"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#FF9800"
         enabled: row.editor.saveEnabled
         onClicked: row.editor.save()
@@ -53,7 +53,7 @@ Row {
     ActionButton {
         objectName: "resetButton"
         text: "reset"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#F44336"
         enabled: row.editor.resetEnabled
         onClicked: row.editor.reset()
@@ -61,7 +61,7 @@ Row {
     ActionButton {
         objectName: "searchButton"
         text: "search"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#2196F3"
         enabled: row.editor.searchEnabled
         onClicked: row.editor.searchSwitch()
@@ -131,7 +131,7 @@ Row {
         id: missingButton
         objectName: "missingButton"
         text: "missing"
-        editor: row.editor
+        look: row.editor.look
         labelColor: "#9C27B0"
         enabled: row.editor.searchEnabled || row.editor.missingRows.active
         onClicked: row.editor.missingFilterSwitch()
@@ -168,7 +168,7 @@ Row {
     }
 
     DarkModeSwitch {
-        editor: row.editor
+        look: row.editor.look
         anchors.verticalCenter: parent.verticalCenter
     }
 }

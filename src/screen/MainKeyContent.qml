@@ -56,7 +56,7 @@ Item {
             objectName: "addStringButton"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             height: 32
-            editor: row.editor
+            look: row.editor.look
             text: "+ String"
             labelColor: row.editor.accent
             onClicked: row.editor.addStringPressed(row.groupIndex)

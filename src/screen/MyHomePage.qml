@@ -60,18 +60,22 @@ Item {
     BottomBar {
         id: bottomBar
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        editor: editor
+        look: editor.look
         onVersionLinkTapped: editor._downloadDialog()
     }
 
     FloatingPlus {
         anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; bottomMargin: 16 }
-        editor: editor
+        look: editor.look
+        shown: editor.plusShown
+        active: editor.plusEnabled
+        onPressed: editor.addGroupPressed()
     }
 
     LoadingIndicator {
         anchors.centerIn: body
-        editor: editor
+        loading: editor.isLoading
+        progress: editor.loadProgress
     }
 
     MessageBar {
@@ -87,25 +91,25 @@ Item {
     Loader {
         id: downloadSheet
         active: false
-        sourceComponent: DownloadSheet { editor: page.editor }
+        sourceComponent: DownloadSheet { look: page.editor.look }
     }
 
     Loader {
         id: editSheet
         active: false
-        sourceComponent: EditStringSheet { editor: page.editor }
+        sourceComponent: EditStringSheet { editor: page.editor; look: page.editor.look }
     }
 
     Loader {
         id: addSheet
         active: false
-        sourceComponent: AddGroupOrStringSheet { editor: page.editor }
+        sourceComponent: AddGroupOrStringSheet { editor: page.editor; look: page.editor.look }
     }
 
     Loader {
         id: languageSheet
         active: false
-        sourceComponent: AddLanguageSheet { editor: page.editor }
+        sourceComponent: AddLanguageSheet { editor: page.editor; look: page.editor.look }
     }
 
     Connections {

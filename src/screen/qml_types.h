@@ -4,6 +4,7 @@
 // Makes the core's types known to QML without the core depending on QML.
 
 #include "editor/group_list_model.h"
+#include "editor/look.h"
 #include "editor/my_home_page_state.h"
 #include "editor/text_editor.h"
 #include "theme/theme.h"
@@ -15,6 +16,14 @@ struct MyHomePageStateForeign
     Q_GADGET
     QML_FOREIGN(tallywick::MyHomePageState)
     QML_NAMED_ELEMENT(MyHomePageState)
+};
+
+struct LookForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::Look)
+    QML_NAMED_ELEMENT(Look)
+    QML_UNCREATABLE("The look belongs to the editor state.")
 };
 
 struct TextEditorForeign

@@ -11,6 +11,7 @@ BottomSheet {
     id: sheet
     objectName: "addSheet"
 
+    required property MyHomePageState editor
     property bool groupMode: true
     /// Why the last "Add" added nothing; empty otherwise.
     property string problem
@@ -103,7 +104,7 @@ BottomSheet {
             Layout.rightMargin: 10
             visible: sheet.problem !== ""
             text: sheet.problem
-            color: sheet.editor.editedDark
+            color: sheet.look.editedDark
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -12,6 +12,7 @@ BottomSheet {
     id: sheet
     objectName: "addLanguageSheet"
 
+    required property MyHomePageState editor
     /// Why the last "Create" added nothing; empty otherwise.
     property string problem
 
@@ -77,7 +78,7 @@ BottomSheet {
             Layout.fillWidth: true
             visible: sheet.problem !== ""
             text: sheet.problem
-            color: sheet.editor.editedDark
+            color: sheet.look.editedDark
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -11,7 +11,7 @@ import QtQuick.Controls.Material
 Popup {
     id: sheet
 
-    required property MyHomePageState editor
+    required property Look look
     property string title
     default property alias content: body.data
     /// The body, for placing content that must fill it.
@@ -58,7 +58,7 @@ Popup {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 50
 
-            readonly property color color: sheet.editor.accent
+            readonly property color color: sheet.look.accent
 
             Rectangle {
                 anchors.fill: parent
@@ -82,7 +82,7 @@ Popup {
             id: body
             objectName: "sheetBody"
             anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
-            color: sheet.editor.sheetFill
+            color: sheet.look.sheetFill
         }
 
         // Dragging the sheet down past a quarter of its height closes it;

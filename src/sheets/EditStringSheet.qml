@@ -12,6 +12,7 @@ BottomSheet {
     id: sheet
     objectName: "editSheet"
 
+    required property MyHomePageState editor
     property string groupKey
     property string stringKey
     /// The keys from the group down to the text; its last one is stringKey.

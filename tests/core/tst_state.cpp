@@ -31,6 +31,7 @@ private slots:
     void resetReturnsToNoSetAndKeepsTheLook();
     void colourRoles_data();
     void colourRoles();
+    void lookAndStateSignalTogether();
     void enablingInEachState_data();
     void enablingInEachState();
     void setterEmitsOnlyOnChange();
@@ -140,6 +141,39 @@ void StateTest::colourRoles()
     QTEST(argb(state.headerFill()), "header");
     QTEST(argb(state._getEditedColor()), "header");
     QTEST(argb(state.screenBackground()), "background");
+}
+
+// The darkmode switch toggles the look itself, and the group list listens to
+// the state: each side's change reaches the other's signals, once.
+void StateTest::lookAndStateSignalTogether()
+{
+    MyHomePageState state;
+    Look *look = state.look();
+    QSignalSpy stateDark(&state, &MyHomePageState::isDarkModeChanged);
+    QSignalSpy stateHeader(&state, &MyHomePageState::headerFillChanged);
+    QSignalSpy lookHeader(look, &Look::headerFillChanged);
+
+    look->toggleDarkMode();
+    QVERIFY(!state.isDarkMode());
+    QCOMPARE(stateDark.count(), 1);
+    QCOMPARE(stateHeader.count(), 1);
+    QCOMPARE(argb(state._getRowColor(QString(), {})), 0xFFBDBDBDu);
+
+    state.setEdited(true);
+    QCOMPARE(lookHeader.count(), 2);
+    QCOMPARE(argb(look->headerFill()), 0xFFF44336u);
+    QCOMPARE(argb(state.headerFill()), 0xFFF44336u);
+
+    // Setting what is already set says nothing.
+    state.setEdited(true);
+    look->setEdited(true);
+    QCOMPARE(lookHeader.count(), 2);
+    QCOMPARE(stateHeader.count(), 2);
+
+    state.toggleDarkMode();
+    QVERIFY(look->isDarkMode());
+    QCOMPARE(stateDark.count(), 2);
+    QCOMPARE(argb(look->headerFill()), 0xFFB71C1Cu);
 }
 
 void StateTest::enablingInEachState_data()

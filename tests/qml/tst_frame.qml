@@ -16,6 +16,11 @@ Item {
         MyHomePage { anchors.fill: parent }
     }
 
+    Component {
+        id: indicatorComponent
+        LoadingIndicator { loading: false; progress: 0 }
+    }
+
     TestCase {
         name: "Frame"
         when: windowShown
@@ -148,6 +153,21 @@ Item {
             tryCompare(sheet, "opened", true)
             mouseClick(root, root.width / 2, 20)
             tryCompare(sheet, "visible", false)
+        }
+
+        function test_loadingIndicatorShowsOnlySlowLoadsAndTheirProgress() {
+            const indicator = createTemporaryObject(indicatorComponent, root)
+            const bar = findChild(indicator, "loadProgressBar")
+            indicator.loading = true
+            verify(!indicator.visible, "not before its delay")
+            tryCompare(indicator, "visible", true)
+            indicator.progress = 0.25
+            compare(bar.width, bar.parent.width * 0.25)
+            indicator.loading = false
+            verify(!indicator.visible)
+            // The next load waits out the delay again.
+            indicator.loading = true
+            verify(!indicator.visible)
         }
 
         function test_messageBarShowsOneTextForFourSeconds() {
