@@ -228,6 +228,7 @@ const KeyStroke keyStrokes[] = {
     {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
     {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
     {Qt::Key_F, Qt::ControlModifier, "Ctrl+F"},
+    {Qt::Key_M, Qt::ControlModifier, "Ctrl+M"},
     {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
     {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
     {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
@@ -767,6 +768,28 @@ private:
                             .arg(contents ? qsizetype(contents->size()) : -1)
                             .arg(values ? qsizetype(values->size()) : -1)
                             .arg(m_editor->languageCount()));
+            }
+        }
+
+        // With the "missing" filter on, every text row the list shows is
+        // one the filter keeps (the first rows suffice: a stale row shows
+        // wherever the list is).
+        if (MissingRows *missing = m_editor->missingRows(); missing->active()) {
+            const GroupListModel &model = *m_editor->groupList();
+            for (int row = 0; row < std::min(model.rowCount(), 300); ++row) {
+                const QModelIndex index = model.index(row);
+                if (model.data(index, GroupListModel::KindRole).toInt() != GroupListModel::StringRow
+                    || model.data(index, GroupListModel::IsObjectRole).toBool())
+                    continue;
+                const RowPlace place{model.data(index, GroupListModel::GroupIndexRole).toInt(),
+                                     model.data(index, GroupListModel::KeyIndexRole).toInt()};
+                if (!missing->contains(place)) {
+                    problem(QStringLiteral("the missing filter shows row %1 (group %2, place %3), which misses no text")
+                                .arg(row)
+                                .arg(place.group)
+                                .arg(place.key));
+                    break;
+                }
             }
         }
 
