@@ -158,9 +158,18 @@ void MyHomePageState::missingFilterSwitch()
     if (!hasFiles() && !m_missingRows->active())
         return;
     const bool on = !m_missingRows->active();
+    if (on) {
+        // Every level opens with the filter, and the list is laid out once,
+        // as the filter comes on: a layout of every row, then another of
+        // the few the filter keeps, would build the rows in view twice.
+        ensureGroupFlags();
+        if (m_groupExpanded)
+            std::fill(m_groupExpanded->begin(), m_groupExpanded->end(), true);
+        m_nested.setAll(true);
+    }
     m_missingRows->setActive(on);
     if (on)
-        setAllGroupsExpanded(true);
+        emit groupExpandedChanged();
 }
 
 void MyHomePageState::revealMissing(bool backwards)

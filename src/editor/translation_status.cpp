@@ -15,34 +15,43 @@ namespace bj = boost::json;
 
 namespace {
 
-// What `object` holds under `key`, which stands at `index` in the object
-// being walked beside it. Files of a set mostly keep the reference's order,
-// so the key at the same index is tried first and compared; the hash lookup
-// runs only where the orders differ.
-const bj::value *childValue(const bj::object *object, bj::string_view key, std::size_t index)
+// An object of another file, walked beside the reference's: where the key
+// after the last one found there should stand. The files of a set mostly
+// hold the reference's keys in its order, a few missing or added, so the
+// key at that place is compared first, and the hash lookup runs only where
+// it is another.
+struct Beside
 {
-    if (!object)
+    const bj::object *object = nullptr;
+    std::size_t next = 0;
+};
+
+// What `beside` holds under `key`; none when there is no object.
+const bj::value *childValue(Beside &beside, bj::string_view key)
+{
+    if (!beside.object)
         return nullptr;
-    if (index < object->size()) {
-        const bj::key_value_pair &same = *(object->begin() + std::ptrdiff_t(index));
-        if (same.key() == key)
-            return &same.value();
-    }
-    return object->if_contains(key);
+    const bj::key_value_pair *begin = beside.object->begin();
+    if (beside.next < beside.object->size() && begin[beside.next].key() == key)
+        return &begin[beside.next++].value();
+    const auto it = beside.object->find(key);
+    if (it == beside.object->end())
+        return nullptr; // the next key may still stand at `next`
+    beside.next = std::size_t(it - begin) + 1;
+    return &it->value();
 }
 
-// The object under `key` in `object`; none when there is no `object`, or it
-// holds nothing or something else there.
-const bj::object *childObject(const bj::object *object, bj::string_view key, std::size_t index)
+// The object under `key`; none when it holds nothing or something else there.
+const bj::object *childObject(Beside &beside, bj::string_view key)
 {
-    const bj::value *value = childValue(object, key, index);
+    const bj::value *value = childValue(beside, key);
     return value ? value->if_object() : nullptr;
 }
 
-// The text under `key` in `object`, as childObject finds objects.
-const bj::string *childText(const bj::object *object, bj::string_view key, std::size_t index)
+// The text under `key`, as childObject finds objects.
+const bj::string *childText(Beside &beside, bj::string_view key)
 {
-    const bj::value *value = childValue(object, key, index);
+    const bj::value *value = childValue(beside, key);
     return value ? value->if_string() : nullptr;
 }
 
@@ -59,14 +68,13 @@ TextPath pathOf(const std::vector<bj::string_view> &above, bj::string_view key)
 // Walks the texts of `content`, group by group and depth first, each object
 // in its key order, and follows the same keys in each of `others` alongside.
 // For each text it calls onText(text, at): `text` says where the text stands
-// and holds it, and at[i] is the object at the same keys in others[i], or
-// null where others[i] has no object on that path. An explicit stack
+// and holds it, and at[i] follows the object at the same keys in others[i]
+// (null where others[i] has no object on that path). An explicit stack
 // instead of recursion: the reader lets files nest 512 levels deep.
 struct TextAt
 {
     const std::vector<bj::string_view> &above; ///< the keys from the group down to the object holding the text
     bj::string_view key;
-    std::size_t index;  ///< position of the key in the object holding it
     const bj::string &text;
     RowPlace place;     ///< group index, and the place in the group with every level open
 };
@@ -76,7 +84,6 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
 {
     struct Level
     {
-        const bj::key_value_pair *begin;
         const bj::key_value_pair *next;
         const bj::key_value_pair *end;
     };
@@ -84,7 +91,10 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
     std::vector<Level> levels;
     std::vector<bj::string_view> above;
     // The objects of the others, n per level: those of levels[d] from d * n on.
-    std::vector<const bj::object *> at;
+    std::vector<Beside> at;
+    std::vector<Beside> roots;
+    for (const bj::object *other : others)
+        roots.push_back({other, 0});
 
     int groupIndex = -1;
     for (const bj::key_value_pair &group : content) {
@@ -92,11 +102,10 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
         const bj::object *object = group.value().if_object();
         if (!object)
             continue;
-        const std::size_t groupAt = std::size_t(groupIndex);
-        levels.push_back({object->begin(), object->begin(), object->end()});
+        levels.push_back({object->begin(), object->end()});
         above.push_back(group.key());
-        for (const bj::object *other : others)
-            at.push_back(childObject(other, group.key(), groupAt));
+        for (Beside &root : roots)
+            at.push_back({childObject(root, group.key()), 0});
 
         int place = 0;
         while (!levels.empty()) {
@@ -107,16 +116,15 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
                 at.resize(levels.size() * n);
                 continue;
             }
-            const std::size_t index = std::size_t(level.next - level.begin);
             const bj::key_value_pair &entry = *level.next++;
             const std::size_t base = (levels.size() - 1) * n;
             const RowPlace here{groupIndex, place++};
             if (const bj::string *text = entry.value().if_string()) {
-                onText(TextAt{above, entry.key(), index, *text, here}, at.data() + base);
+                onText(TextAt{above, entry.key(), *text, here}, at.data() + base);
             } else if (const bj::object *child = entry.value().if_object()) {
                 for (std::size_t i = 0; i < n; ++i)
-                    at.push_back(childObject(at[base + i], entry.key(), index));
-                levels.push_back({child->begin(), child->begin(), child->end()});
+                    at.push_back({childObject(at[base + i], entry.key()), 0});
+                levels.push_back({child->begin(), child->end()});
                 above.push_back(entry.key());
             }
         }
@@ -170,14 +178,14 @@ SetStatus translationStatus(const LoadedSet &set)
         others.push_back(&contents[i]);
 
     LanguageStatus &reference = status.languages[0];
-    walkTexts(contents[0], others, [&](const TextAt &t, const bj::object *const *at) {
+    walkTexts(contents[0], others, [&](const TextAt &t, Beside *at) {
         ++status.texts;
         ++reference.texts;
         if (t.text.empty())
             reference.empty.push_back(pathOf(t.above, t.key));
         for (std::size_t i = 0; i < others.size(); ++i) {
             LanguageStatus &language = status.languages[i + 1];
-            const bj::string *held = childText(at[i], t.key, t.index);
+            const bj::string *held = childText(at[i], t.key);
             if (!held) {
                 language.missing.push_back(pathOf(t.above, t.key));
             } else {
@@ -193,8 +201,8 @@ SetStatus translationStatus(const LoadedSet &set)
     const std::vector<const bj::object *> referenceOnly = {&contents[0]};
     for (std::size_t i = 1; i < contents.size(); ++i) {
         LanguageStatus &language = status.languages[i];
-        walkTexts(contents[i], referenceOnly, [&](const TextAt &t, const bj::object *const *at) {
-            if (!childText(at[0], t.key, t.index))
+        walkTexts(contents[i], referenceOnly, [&](const TextAt &t, Beside *at) {
+            if (!childText(at[0], t.key))
                 language.extra.push_back(pathOf(t.above, t.key));
         });
     }
@@ -249,13 +257,13 @@ std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, st
     std::vector<const bj::object *> others;
     for (std::size_t i = 1; i < contents.size(); ++i)
         others.push_back(&contents[i]);
-    walkTexts(contents[0], others, [&](const TextAt &t, const bj::object *const *at) {
+    walkTexts(contents[0], others, [&](const TextAt &t, Beside *at) {
         if (referenceTexts)
             ++*referenceTexts;
         if (!t.text.empty())
             ++filled[0];
         for (std::size_t i = 0; i < others.size(); ++i) {
-            const bj::string *held = childText(at[i], t.key, t.index);
+            const bj::string *held = childText(at[i], t.key);
             if (!held || held->empty())
                 continue;
             ++filled[i + 1];
@@ -275,10 +283,10 @@ std::vector<RowPlace> rowsMissingTexts(const std::vector<bj::object> &contents)
     std::vector<const bj::object *> others;
     for (std::size_t i = 1; i < contents.size(); ++i)
         others.push_back(&contents[i]);
-    walkTexts(contents[0], others, [&](const TextAt &t, const bj::object *const *at) {
+    walkTexts(contents[0], others, [&](const TextAt &t, Beside *at) {
         bool missing = t.text.empty();
         for (std::size_t i = 0; !missing && i < others.size(); ++i) {
-            const bj::string *held = childText(at[i], t.key, t.index);
+            const bj::string *held = childText(at[i], t.key);
             missing = !held || held->empty();
         }
         if (missing)

@@ -242,6 +242,11 @@ private slots:
 
         QTest::newRow("complete, texts in another order, an empty text")
             << QByteArrayList{R"({"g": {"a": "A", "b": {"c": "C"}}, "e": ""})", R"({"g": {"b": {"c": "c"}, "a": ""}, "e": []})"} << 0 << true;
+        QTest::newRow("keys lacking, added, swapped and reversed beside the reference's order")
+            << QByteArrayList{R"({"g": {"a": "A", "b": "B", "c": "C", "d": "D", "e": "E"}, "h": {"a": "A"}})",
+                              R"({"g": {"x": "X", "a": "A", "c": "C", "b": "B", "e": "E"}, "h": {"a": "A"}})",
+                              R"({"g": {"e": "E", "d": "D", "c": "", "b": "B", "a": "A", "y": "Y"}, "h": {"z": "Z"}})"}
+            << 1 << true;
         QTest::newRow("reference alone: values and empty texts")
             << QByteArrayList{R"({"g": {"a": "", "k": {"x": ["s"], "n": 1, "z": null}}, "e": []})"} << 0 << true;
         QTest::newRow("no texts at all") << QByteArrayList{R"({"e": "", "f": {}})", R"({"e": "", "f": {}})"} << 0 << true;
