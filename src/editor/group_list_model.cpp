@@ -179,24 +179,10 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
         return path;
     }
 
-    const auto *contents = m_state->jsonContents();
-    const auto gkey = (contents->front().begin() + group)->key();
-    const int files = m_state->languageCount();
-    QStringList texts;
-    QVariantList kinds;
-    QStringList collected;
-    for (int f = 0; f < files; ++f) {
-        const auto *object = std::size_t(f) < contents->size() ? groupObjectOf((*contents)[std::size_t(f)], gkey) : nullptr;
-        const boost::json::value *value = nested::valueAt(object, keys);
-        const CellKind cell = cellKindOfValue(value);
-        QString text;
-        if (cell == CellKind::Text) {
-            text = json::toQString(value->get_string());
-            collected << text;
-        }
-        texts << text;
-        kinds << int(cell);
-    }
+    const Cells &cells = cellsOf(group, row.pre, keys);
+    const QStringList &texts = cells.texts;
+    const QVariantList &kinds = cells.kinds;
+    const int files = int(texts.size());
     if (role == PlaceholderIssuesRole) {
         // Against the reference's text, for every language holding a text
         // that is not empty.
@@ -213,9 +199,42 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case TextsRole: return texts;
     case CellKindsRole: return kinds;
-    case RowColorRole: return m_state->_getRowColor(json::toQString(key), collected);
+    case RowColorRole: return m_state->_getRowColor(json::toQString(key), cells.collected);
     default: return {};
     }
+}
+
+const GroupListModel::Cells &GroupListModel::cellsOf(int group, std::uint32_t place,
+                                                     const std::vector<boost::json::string_view> &keys) const
+{
+    // A view asks for a row's roles one after the other: the files are
+    // looked up once for all of them.
+    const quint64 set = m_state->setGeneration();
+    const quint64 revision = m_state->contentsRevision();
+    if (m_cells.group == group && m_cells.place == place && m_cells.set == set && m_cells.revision == revision)
+        return m_cells;
+    Cells cells;
+    cells.group = group;
+    cells.place = place;
+    cells.set = set;
+    cells.revision = revision;
+    const auto *contents = m_state->jsonContents();
+    const auto gkey = (contents->front().begin() + group)->key();
+    const int files = m_state->languageCount();
+    for (int f = 0; f < files; ++f) {
+        const auto *object = std::size_t(f) < contents->size() ? groupObjectOf((*contents)[std::size_t(f)], gkey) : nullptr;
+        const boost::json::value *value = nested::valueAt(object, keys);
+        const CellKind cell = cellKindOfValue(value);
+        QString text;
+        if (cell == CellKind::Text) {
+            text = json::toQString(value->get_string());
+            cells.collected << text;
+        }
+        cells.texts << text;
+        cells.kinds << int(cell);
+    }
+    m_cells = std::move(cells);
+    return m_cells;
 }
 
 qreal GroupListModel::contentHeight() const
@@ -471,12 +490,6 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
 
 void GroupListModel::relayout()
 {
-    if (m_relayouting)
-        return;
-    m_relayouting = true;
-    if (m_state->hasFiles())
-        m_state->ensureGroupFlags();
-
     std::vector<Entry> wanted = wantedLayout();
     if (m_state->setGeneration() != m_setGeneration) {
         // A new set (or none): a new list, at the offset the state keeps.
@@ -540,7 +553,6 @@ void GroupListModel::relayout()
             emit geometryChanged();
         }
     }
-    m_relayouting = false;
 }
 
 void GroupListModel::replaceLayout(std::vector<Entry> layout, bool keepAnchor)

@@ -193,6 +193,19 @@ private:
         qreal delta = 0;
     };
 
+    /// What each file holds at one row, as the roles give it.
+    struct Cells
+    {
+        int group = -1;
+        std::uint32_t place = 0;
+        quint64 set = 0;
+        quint64 revision = 0;
+        QStringList texts;     ///< one per file; empty where the cell is no text
+        QVariantList kinds;    ///< one CellKind per file
+        QStringList collected; ///< the texts that are texts, for the row colour
+    };
+    const Cells &cellsOf(int group, std::uint32_t place, const std::vector<boost::json::string_view> &keys) const;
+
     static int rowsOf(const Entry &entry) { return entry.hidden ? 0 : 2 + (entry.expanded ? entry.shownKeys : 1); }
     static qreal heightOf(const Entry &entry);
 
@@ -231,7 +244,7 @@ private:
     qreal m_viewportHeight = 0;
     qreal m_scroll = 0;                   ///< the scroll offset while rows change
     quint64 m_setGeneration = 0;          ///< the set the layout was made for
-    bool m_relayouting = false;
+    mutable Cells m_cells; ///< the row last asked for
 };
 
 } // namespace tallywick

@@ -84,6 +84,10 @@ void MyHomePageState::setColumnScroll(qreal offset)
 
 void MyHomePageState::noteContentsChanged()
 {
+    // A group added comes with its flag, collapsed, before anyone hears of it.
+    if (hasFiles() && m_groupExpanded && m_jsonContents && !m_jsonContents->empty()
+        && m_groupExpanded->size() < m_jsonContents->front().size())
+        m_groupExpanded->resize(m_jsonContents->front().size(), false);
     ++m_contentsRevision;
     emit contentsChanged();
 }
@@ -213,7 +217,10 @@ void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
     m_valueTexts = std::move(editors);
     m_fileNames = std::move(set.fileNames);
     m_jsonContents = std::move(set.contents);
-    m_groupExpanded = std::vector<bool>();
+    // One collapsed flag per group of the reference, made with a set that
+    // opens; a rejected set shows no groups and gets none.
+    const std::size_t groups = keepFiles && !m_jsonContents->empty() ? m_jsonContents->front().size() : 0;
+    m_groupExpanded = std::vector<bool>(groups, false);
     m_nested.setAll(false);
     ++m_setGeneration;
     if (keepFiles)
