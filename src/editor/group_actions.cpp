@@ -69,43 +69,25 @@ void MyHomePageState::setAllGroupsExpanded(bool expanded)
 void MyHomePageState::searchSwitch()
 {
     // Search belongs to an open set; the button is off without one.
-    if (!hasFiles() && !m_isSearching)
+    const bool on = !m_search->isSearching();
+    if (!hasFiles() && on)
         return;
-    m_isSearching = !m_isSearching;
-    if (m_isSearching) {
+    // On, every group opens; off, the field empties and every group closes.
+    if (on)
         setAllGroupsExpanded(true);
-    } else {
-        m_searchFieldText->clear();
-        const bool hadText = m_searchText != noSearchText;
-        m_searchText = noSearchText;
-        if (hadText)
-            emit searchTextChanged();
+    m_search->setSearching(on);
+    if (!on)
         setAllGroupsExpanded(false);
-    }
-    emit isSearchingChanged();
 }
 
 void MyHomePageState::searchFieldChanged(const QString &text)
 {
-    const QString next = text.isEmpty() ? noSearchText : text;
-    if (next == m_searchText)
-        return;
-    m_searchText = next;
-    emit searchTextChanged();
+    m_search->fieldChanged(text);
 }
 
 bool MyHomePageState::isSearchHit(const QString &stringKey, const QStringList &texts) const
 {
-    if (!m_isSearching)
-        return false;
-    const SearchNeedle needle(m_searchText);
-    if (needle.foundIn(stringKey))
-        return true;
-    for (const QString &text : texts) {
-        if (needle.foundIn(text))
-            return true;
-    }
-    return false;
+    return m_search->isHit(stringKey, texts);
 }
 
 QColor MyHomePageState::_getRowColor(const QString &stringKey, const QStringList &texts) const
@@ -146,9 +128,9 @@ void MyHomePageState::revealPath(int groupIndex, const QStringList &keyPath)
 
 void MyHomePageState::revealSearchHit(bool backwards)
 {
-    if (!m_isSearching || !m_jsonContents || m_jsonContents->empty())
+    if (!isSearching() || !m_jsonContents || m_jsonContents->empty())
         return;
-    if (const auto hit = m_searchHits->step(backwards, m_groupList->placeAtOffset(m_groupListScroll)))
+    if (const auto hit = m_search->hits()->step(backwards, m_groupList->placeAtOffset(m_groupListScroll)))
         revealPlace(*hit);
 }
 

@@ -11,18 +11,16 @@
 
 namespace tallywick {
 
-const QString MyHomePageState::noSearchText = QStringLiteral("---**");
-
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
     , m_groupKeyText(new TextEditor(this))
     , m_languageNameText(new TextEditor(this))
     , m_stringKeyText(new TextEditor(this))
-    , m_searchFieldText(new TextEditor(this))
-    , m_searchText(noSearchText)
     , m_groupList(new GroupListModel(this, this))
 {
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
+    connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);
+    connect(m_search, &Search::searchTextChanged, this, &MyHomePageState::searchTextChanged);
     connect(m_look, &Look::headerFillChanged, this, &MyHomePageState::headerFillChanged);
 
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
@@ -98,17 +96,12 @@ void MyHomePageState::dropSet()
     // does an edited mark on its way.
     ++m_loadGeneration;
     m_editedMarkTimer.stop();
-    const bool wasSearching = m_isSearching;
-    const bool hadSearchText = m_searchText != noSearchText;
 
     if (m_valueTexts) {
         qDeleteAll(*m_valueTexts);
         m_valueTexts.reset();
     }
     setEdited(false);
-    m_isSearching = false;
-    m_searchFieldText->clear();
-    m_searchText = noSearchText;
     m_files.reset();
     m_fileNames.reset();
     m_jsonContents.reset();
@@ -119,10 +112,7 @@ void MyHomePageState::dropSet()
     // The filter belongs to the set too; it goes off before the set's
     // signals, so that the list is laid out once, for no set.
     m_missingRows->setActive(false);
-    if (wasSearching)
-        emit isSearchingChanged();
-    if (hadSearchText)
-        emit searchTextChanged();
+    m_search->setSearching(false);
     emit filesChanged();
     emit setChanged();
     emit groupExpandedChanged();

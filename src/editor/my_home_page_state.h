@@ -7,6 +7,7 @@
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
+#include "editor/search.h"
 #include "editor/search_hits.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
@@ -115,6 +116,8 @@ class MyHomePageState : public QObject
 
     /// The group list, one flat row per group header bar, strip or string row.
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
+    /// Search: its flag, text and field, and the count of hits.
+    Q_PROPERTY(tallywick::Search *search READ search CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
     Q_PROPERTY(tallywick::SearchHits *searchHits READ searchHits CONSTANT)
     /// The "missing" filter: on or off, the rows it shows, and the step through them.
@@ -147,7 +150,7 @@ class MyHomePageState : public QObject
     Q_PROPERTY(QStringList addPath READ addPath NOTIFY addPathChanged)
 
 public:
-    static const QString noSearchText; ///< "---**"
+    static inline const QString &noSearchText = Search::noSearchText; ///< "---**"
 
     explicit MyHomePageState(QObject *parent = nullptr);
     ~MyHomePageState() override;
@@ -164,7 +167,7 @@ public:
     TextEditor *groupKeyText() const { return m_groupKeyText; }
     TextEditor *languageNameText() const { return m_languageNameText; }
     TextEditor *stringKeyText() const { return m_stringKeyText; }
-    TextEditor *searchFieldText() const { return m_searchFieldText; }
+    TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
     qreal groupListScroll() const { return m_groupListScroll; }
     qreal columnScroll() const { return m_columnScroll; }
@@ -173,9 +176,9 @@ public:
     void setGroupListScroll(qreal offset);
 
     bool isEdited() const { return m_isEdited; }
-    bool isSearching() const { return m_isSearching; }
+    bool isSearching() const { return m_search->isSearching(); }
     bool isDarkMode() const { return m_look->isDarkMode(); }
-    QString searchText() const { return m_searchText; }
+    QString searchText() const { return m_search->searchText(); }
 
     bool hasFiles() const { return m_files.has_value(); }
     QStringList files() const { return m_files.value_or(QStringList()); }
@@ -215,7 +218,8 @@ public:
     Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
 
     GroupListModel *groupList() const { return m_groupList; }
-    SearchHits *searchHits() const { return m_searchHits; }
+    Search *search() const { return m_search; }
+    SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
     TransientMessage *message() const { return m_message; }
 
@@ -506,12 +510,9 @@ private:
     TextEditor *m_groupKeyText;
     TextEditor *m_languageNameText;
     TextEditor *m_stringKeyText;
-    TextEditor *m_searchFieldText;
     qreal m_groupListScroll = 0;
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
-    bool m_isSearching = false;
-    QString m_searchText;
     std::optional<QStringList> m_files;
     std::optional<std::vector<TextEditor *>> m_valueTexts;
     std::optional<QStringList> m_fileNames;
@@ -524,7 +525,7 @@ private:
     // Made before the group list, which follows it.
     MissingRows *m_missingRows = new MissingRows(this);
     GroupListModel *m_groupList;
-    SearchHits *m_searchHits = new SearchHits(this);
+    Search *m_search = new Search(this);
     TransientMessage *m_message = new TransientMessage(this);
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;

@@ -19,6 +19,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/completeness.h
     ${CMAKE_CURRENT_LIST_DIR}/completeness.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/search.h
+    ${CMAKE_CURRENT_LIST_DIR}/search.cpp
     ${CMAKE_CURRENT_LIST_DIR}/search_hits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/missing_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/missing_rows.cpp

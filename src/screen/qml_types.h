@@ -42,6 +42,14 @@ struct GroupListModelForeign
     QML_UNCREATABLE("The group list belongs to the editor state.")
 };
 
+struct SearchForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::Search)
+    QML_NAMED_ELEMENT(Search)
+    QML_UNCREATABLE("Search belongs to the editor state.")
+};
+
 struct SearchHitsForeign
 {
     Q_GADGET
