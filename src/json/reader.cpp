@@ -36,153 +36,6 @@ const QString numberRangeReason = QStringLiteral("a number is out of range");
 const QString bigIntegerReason = QStringLiteral("an integer does not fit in 64 bits and would lose digits");
 const QString cancelledReason = QStringLiteral("the read was stopped");
 
-// What both tree builders share: the parser's limits, the pieces of split
-// texts and keys, and numbers. Numbers are refused rather than changed when
-// they overflow a double or are integers past 64 bits (a double would keep
-// them only roughly), and fractions are converted with correct rounding (the
-// library's own conversion can be one unit in the last place off), so the
-// shortest text written back stands for the same number as the one read.
-template<class Derived>
-class BuilderBase
-{
-public:
-    static constexpr std::size_t max_object_size = std::size_t(-1);
-    static constexpr std::size_t max_array_size = std::size_t(-1);
-    static constexpr std::size_t max_key_size = std::size_t(-1);
-    static constexpr std::size_t max_string_size = std::size_t(-1);
-
-    explicit BuilderBase(bj::storage_ptr sp)
-        : m_sp(std::move(sp))
-        , m_root(m_sp)
-    {
-    }
-
-    bj::value &root() { return m_root; }
-    const QString &failure() const { return m_failure; }
-
-    bool on_document_begin(bj::error_code &) { return true; }
-    bool on_document_end(bj::error_code &) { return true; }
-    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
-    bool on_comment(bj::string_view, bj::error_code &) { return true; }
-
-    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        m_keyPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
-    {
-        derived().stringEnded(s);
-        if (m_keyPart.empty())
-            return derived().key(s, true, ec);
-        m_keyPart.append(s.data(), s.size());
-        const bool ok = derived().key(m_keyPart, false, ec);
-        m_keyPart.clear();
-        return ok;
-    }
-
-    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        m_stringPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        derived().stringEnded(s);
-        if (m_stringPart.empty()) {
-            derived().add(s);
-        } else {
-            m_stringPart.append(s.data(), s.size());
-            derived().add(bj::string_view(m_stringPart));
-            m_stringPart.clear();
-        }
-        return true;
-    }
-
-    bool on_number_part(bj::string_view s, bj::error_code &)
-    {
-        m_numberPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
-    {
-        m_numberPart.clear();
-        derived().add(i);
-        return true;
-    }
-    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
-    {
-        m_numberPart.clear();
-        derived().add(u);
-        return true;
-    }
-    bool on_double(double d, bj::string_view s, bj::error_code &ec)
-    {
-        bj::string_view text = s;
-        if (!m_numberPart.empty()) {
-            m_numberPart.append(s.data(), s.size());
-            text = m_numberPart;
-        }
-        if (!isFraction(text))
-            return fail(ec, bigIntegerReason);
-        double exact = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
-        m_numberPart.clear();
-        if (error == std::errc::result_out_of_range) {
-            if (!std::isfinite(d) || std::abs(d) > 1)
-                return fail(ec, numberRangeReason);
-            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
-        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
-            return fail(ec, numberRangeReason);
-        }
-        derived().add(exact);
-        return true;
-    }
-    bool on_bool(bool b, bj::error_code &)
-    {
-        derived().add(b);
-        return true;
-    }
-    bool on_null(bj::error_code &)
-    {
-        derived().add(nullptr);
-        return true;
-    }
-
-protected:
-    Derived &derived() { return static_cast<Derived &>(*this); }
-
-    bool fail(bj::error_code &ec, const QString &reason)
-    {
-        m_failure = reason;
-        ec = bj::error::exception;
-        return false;
-    }
-
-    static QString duplicate(bj::string_view key)
-    {
-        return duplicateKeyReason.arg(excerpt(toQString(key)));
-    }
-
-    bj::storage_ptr m_sp;
-    bj::value m_root;
-
-private:
-    static bool isFraction(bj::string_view s)
-    {
-        for (char c : s) {
-            if (c == '.' || c == 'e' || c == 'E')
-                return true;
-        }
-        return false;
-    }
-
-    std::string m_keyPart;
-    std::string m_stringPart;
-    std::string m_numberPart;
-    QString m_failure;
-};
-
 // The line and column of a byte offset, counted as the text goes by: the
 // text is never held whole, so a place is counted while its bytes are at
 // hand. Columns count characters: continuation bytes belong to the
@@ -288,15 +141,119 @@ private:
 // It also notes where the value of each top-level key starts (for the
 // message about a group that holds something other than texts), from the
 // end of the key and the bytes that follow it.
-class TreeBuilder : public BuilderBase<TreeBuilder>
+//
+// Numbers are refused rather than changed when they overflow a double or
+// are integers past 64 bits (a double would keep them only roughly), and
+// fractions are converted with correct rounding (the library's own
+// conversion can be one unit in the last place off), so the shortest text
+// written back stands for the same number as the one read.
+class TreeBuilder
 {
 public:
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
+
     explicit TreeBuilder(bj::storage_ptr sp)
-        : BuilderBase(std::move(sp))
+        : m_sp(std::move(sp))
+        , m_root(m_sp)
     {
         m_frames.reserve(64);
         m_entries.reserve(1024);
         m_keys.reserve(std::size_t(64) << 10);
+    }
+
+    bj::value &root() { return m_root; }
+    const QString &failure() const { return m_failure; }
+
+    bool on_document_begin(bj::error_code &) { return true; }
+    bool on_document_end(bj::error_code &) { return true; }
+    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
+    bool on_comment(bj::string_view, bj::error_code &) { return true; }
+
+    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_keyPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        stringEnded(s);
+        if (m_keyPart.empty())
+            return key(s, ec);
+        m_keyPart.append(s.data(), s.size());
+        const bool ok = key(m_keyPart, ec);
+        m_keyPart.clear();
+        return ok;
+    }
+
+    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_stringPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        stringEnded(s);
+        if (m_stringPart.empty()) {
+            add(s);
+        } else {
+            m_stringPart.append(s.data(), s.size());
+            add(bj::string_view(m_stringPart));
+            m_stringPart.clear();
+        }
+        return true;
+    }
+
+    bool on_number_part(bj::string_view s, bj::error_code &)
+    {
+        m_numberPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        add(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        add(u);
+        return true;
+    }
+    bool on_double(double d, bj::string_view s, bj::error_code &ec)
+    {
+        bj::string_view text = s;
+        if (!m_numberPart.empty()) {
+            m_numberPart.append(s.data(), s.size());
+            text = m_numberPart;
+        }
+        if (!isFraction(text))
+            return fail(ec, bigIntegerReason);
+        double exact = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+        m_numberPart.clear();
+        if (error == std::errc::result_out_of_range) {
+            if (!std::isfinite(d) || std::abs(d) > 1)
+                return fail(ec, numberRangeReason);
+            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
+        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
+            return fail(ec, numberRangeReason);
+        }
+        add(exact);
+        return true;
+    }
+    bool on_bool(bool b, bj::error_code &)
+    {
+        add(b);
+        return true;
+    }
+    bool on_null(bj::error_code &)
+    {
+        add(nullptr);
+        return true;
     }
 
     bool on_object_begin(bj::error_code &)
@@ -343,45 +300,6 @@ public:
         return true;
     }
 
-    /// A key or text has ended; `last` is the last piece the parser gave.
-    void stringEnded(bj::string_view last)
-    {
-        ++m_strings;
-        m_lastQuote = QuoteCounter::none;
-        const auto end = reinterpret_cast<std::uintptr_t>(last.data() + last.size());
-        const auto begin = reinterpret_cast<std::uintptr_t>(m_buffer.data());
-        if (end >= begin && end < begin + m_buffer.size()) {
-            m_lastQuote = m_base + (end - begin);
-            m_quotes.anchor(m_strings, m_lastQuote);
-        }
-    }
-
-    bool key(bj::string_view s, bool, bj::error_code &ec)
-    {
-        const std::size_t depth = m_frames.size() - 1;
-        const std::size_t count = m_entries.size() - m_frames.back().first;
-        if (repeated(depth, s, count))
-            return fail(ec, duplicate(s));
-        m_key = {m_keys.size(), s.size()};
-        m_keys.append(s.data(), s.size());
-        if (depth == 0)
-            noteMember();
-        return true;
-    }
-
-    void add(bj::value &&v)
-    {
-        if (m_frames.empty())
-            m_root = std::move(v);
-        else
-            m_entries.push_back({m_key, std::move(v)});
-    }
-    template<class T>
-    void add(T &&x)
-    {
-        add(bj::value(std::forward<T>(x), m_sp));
-    }
-
     /// The parser is about to read `buffer`, which starts at `base` in the text.
     void startBuffer(std::string_view buffer, std::size_t base)
     {
@@ -412,6 +330,71 @@ public:
     std::vector<Place> takeMemberPlaces() { return std::move(m_memberPlaces); }
 
 private:
+    /// A key or text has ended; `last` is the last piece the parser gave.
+    void stringEnded(bj::string_view last)
+    {
+        ++m_strings;
+        m_lastQuote = QuoteCounter::none;
+        const auto end = reinterpret_cast<std::uintptr_t>(last.data() + last.size());
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_buffer.data());
+        if (end >= begin && end < begin + m_buffer.size()) {
+            m_lastQuote = m_base + (end - begin);
+            m_quotes.anchor(m_strings, m_lastQuote);
+        }
+    }
+
+    bool key(bj::string_view s, bj::error_code &ec)
+    {
+        const std::size_t depth = m_frames.size() - 1;
+        const std::size_t count = m_entries.size() - m_frames.back().first;
+        if (repeated(depth, s, count))
+            return fail(ec, duplicate(s));
+        m_key = {m_keys.size(), s.size()};
+        m_keys.append(s.data(), s.size());
+        if (depth == 0)
+            noteMember();
+        return true;
+    }
+
+    void add(bj::value &&v)
+    {
+        if (m_frames.empty())
+            m_root = std::move(v);
+        else
+            m_entries.push_back({m_key, std::move(v)});
+    }
+    template<class T>
+    void add(T &&x)
+    {
+        add(bj::value(std::forward<T>(x), m_sp));
+    }
+
+    bool fail(bj::error_code &ec, const QString &reason)
+    {
+        m_failure = reason;
+        ec = bj::error::exception;
+        return false;
+    }
+
+    static QString duplicate(bj::string_view key)
+    {
+        return duplicateKeyReason.arg(excerpt(toQString(key)));
+    }
+
+    static bool isFraction(bj::string_view s)
+    {
+        for (char c : s) {
+            if (c == '.' || c == 'e' || c == 'E')
+                return true;
+        }
+        return false;
+    }
+
+    std::string m_keyPart;
+    std::string m_stringPart;
+    std::string m_numberPart;
+    QString m_failure;
+
     // A key as a place in m_keys, which moves as it grows.
     struct Key
     {
@@ -512,6 +495,8 @@ private:
             m_places.pass(m_buffer.substr(m_places.offset() - m_base, offset - m_places.offset()));
     }
 
+    bj::storage_ptr m_sp;
+    bj::value m_root;
     std::vector<Entry> m_entries;
     std::vector<Frame> m_frames;
     Key m_key;
