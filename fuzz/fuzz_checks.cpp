@@ -182,13 +182,22 @@ std::optional<std::string> checkMemberPlaces(std::string_view text, const std::v
 
 std::optional<std::string> checkFile(std::string_view bytes)
 {
-    // The UTF-8 checks: the fast one, the one that finds the place, Qt's.
-    const bool fastValid = json::isValidUtf8(bytes);
-    const bool exactValid = json::firstInvalidUtf8(bytes) == std::string_view::npos;
-    if (fastValid != exactValid)
-        return std::string("the two UTF-8 checks disagree: fast ") + (fastValid ? "valid" : "invalid");
-    if (exactValid != qtSaysValidUtf8(bytes))
-        return std::string("the UTF-8 check disagrees with Qt: ") + (exactValid ? "valid" : "invalid");
+    // The UTF-8 check, whole and in pieces, against Qt's decoder.
+    const std::size_t fault = json::firstInvalidUtf8(bytes);
+    const bool valid = fault == std::string_view::npos;
+    if (valid != qtSaysValidUtf8(bytes))
+        return std::string("the UTF-8 check disagrees with Qt: ") + (valid ? "valid" : "invalid");
+    {
+        json::Utf8Check check;
+        std::size_t inPieces = json::Utf8Check::none;
+        const std::size_t size = smallChunk(bytes);
+        for (std::size_t at = 0; at < bytes.size() && inPieces == json::Utf8Check::none; at += size)
+            inPieces = check.pass(bytes.substr(at, size));
+        if (inPieces == json::Utf8Check::none && check.pending())
+            inPieces = check.passed() - check.pending();
+        if (inPieces != fault)
+            return "the UTF-8 check in pieces finds another fault: " + std::to_string(inPieces) + ", not " + std::to_string(fault);
+    }
 
     std::size_t parsed = 0;
     json::ReadControl control;
@@ -249,14 +258,14 @@ std::optional<std::string> checkFile(std::string_view bytes)
             return wrong;
         if (!ec && !namedRefusal(read.error->reason))
             return "refuses what is JSON: " + str(read.error->text());
-        if (read.error->reason == QLatin1String("not valid UTF-8") && exactValid)
+        if (read.error->reason == QLatin1String("not valid UTF-8") && valid)
             return "calls valid UTF-8 invalid: " + str(read.error->text());
         return std::nullopt;
     }
 
     if (parsed != text.size())
         return "progress counts " + std::to_string(parsed) + " of " + std::to_string(text.size()) + " bytes";
-    if (!exactValid)
+    if (!valid)
         return "loads text that is not valid UTF-8";
     if (ec)
         return "loads what is not JSON (" + ec.message() + ")";

@@ -36,153 +36,6 @@ const QString numberRangeReason = QStringLiteral("a number is out of range");
 const QString bigIntegerReason = QStringLiteral("an integer does not fit in 64 bits and would lose digits");
 const QString cancelledReason = QStringLiteral("the read was stopped");
 
-// What both tree builders share: the parser's limits, the pieces of split
-// texts and keys, and numbers. Numbers are refused rather than changed when
-// they overflow a double or are integers past 64 bits (a double would keep
-// them only roughly), and fractions are converted with correct rounding (the
-// library's own conversion can be one unit in the last place off), so the
-// shortest text written back stands for the same number as the one read.
-template<class Derived>
-class BuilderBase
-{
-public:
-    static constexpr std::size_t max_object_size = std::size_t(-1);
-    static constexpr std::size_t max_array_size = std::size_t(-1);
-    static constexpr std::size_t max_key_size = std::size_t(-1);
-    static constexpr std::size_t max_string_size = std::size_t(-1);
-
-    explicit BuilderBase(bj::storage_ptr sp)
-        : m_sp(std::move(sp))
-        , m_root(m_sp)
-    {
-    }
-
-    bj::value &root() { return m_root; }
-    const QString &failure() const { return m_failure; }
-
-    bool on_document_begin(bj::error_code &) { return true; }
-    bool on_document_end(bj::error_code &) { return true; }
-    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
-    bool on_comment(bj::string_view, bj::error_code &) { return true; }
-
-    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        m_keyPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
-    {
-        derived().stringEnded(s);
-        if (m_keyPart.empty())
-            return derived().key(s, true, ec);
-        m_keyPart.append(s.data(), s.size());
-        const bool ok = derived().key(m_keyPart, false, ec);
-        m_keyPart.clear();
-        return ok;
-    }
-
-    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        m_stringPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
-    {
-        derived().stringEnded(s);
-        if (m_stringPart.empty()) {
-            derived().add(s);
-        } else {
-            m_stringPart.append(s.data(), s.size());
-            derived().add(bj::string_view(m_stringPart));
-            m_stringPart.clear();
-        }
-        return true;
-    }
-
-    bool on_number_part(bj::string_view s, bj::error_code &)
-    {
-        m_numberPart.append(s.data(), s.size());
-        return true;
-    }
-    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
-    {
-        m_numberPart.clear();
-        derived().add(i);
-        return true;
-    }
-    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
-    {
-        m_numberPart.clear();
-        derived().add(u);
-        return true;
-    }
-    bool on_double(double d, bj::string_view s, bj::error_code &ec)
-    {
-        bj::string_view text = s;
-        if (!m_numberPart.empty()) {
-            m_numberPart.append(s.data(), s.size());
-            text = m_numberPart;
-        }
-        if (!isFraction(text))
-            return fail(ec, bigIntegerReason);
-        double exact = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
-        m_numberPart.clear();
-        if (error == std::errc::result_out_of_range) {
-            if (!std::isfinite(d) || std::abs(d) > 1)
-                return fail(ec, numberRangeReason);
-            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
-        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
-            return fail(ec, numberRangeReason);
-        }
-        derived().add(exact);
-        return true;
-    }
-    bool on_bool(bool b, bj::error_code &)
-    {
-        derived().add(b);
-        return true;
-    }
-    bool on_null(bj::error_code &)
-    {
-        derived().add(nullptr);
-        return true;
-    }
-
-protected:
-    Derived &derived() { return static_cast<Derived &>(*this); }
-
-    bool fail(bj::error_code &ec, const QString &reason)
-    {
-        m_failure = reason;
-        ec = bj::error::exception;
-        return false;
-    }
-
-    static QString duplicate(bj::string_view key)
-    {
-        return duplicateKeyReason.arg(excerpt(toQString(key)));
-    }
-
-    bj::storage_ptr m_sp;
-    bj::value m_root;
-
-private:
-    static bool isFraction(bj::string_view s)
-    {
-        for (char c : s) {
-            if (c == '.' || c == 'e' || c == 'E')
-                return true;
-        }
-        return false;
-    }
-
-    std::string m_keyPart;
-    std::string m_stringPart;
-    std::string m_numberPart;
-    QString m_failure;
-};
-
 // The line and column of a byte offset, counted as the text goes by: the
 // text is never held whole, so a place is counted while its bytes are at
 // hand. Columns count characters: continuation bytes belong to the
@@ -288,15 +141,119 @@ private:
 // It also notes where the value of each top-level key starts (for the
 // message about a group that holds something other than texts), from the
 // end of the key and the bytes that follow it.
-class TreeBuilder : public BuilderBase<TreeBuilder>
+//
+// Numbers are refused rather than changed when they overflow a double or
+// are integers past 64 bits (a double would keep them only roughly), and
+// fractions are converted with correct rounding (the library's own
+// conversion can be one unit in the last place off), so the shortest text
+// written back stands for the same number as the one read.
+class TreeBuilder
 {
 public:
+    static constexpr std::size_t max_object_size = std::size_t(-1);
+    static constexpr std::size_t max_array_size = std::size_t(-1);
+    static constexpr std::size_t max_key_size = std::size_t(-1);
+    static constexpr std::size_t max_string_size = std::size_t(-1);
+
     explicit TreeBuilder(bj::storage_ptr sp)
-        : BuilderBase(std::move(sp))
+        : m_sp(std::move(sp))
+        , m_root(m_sp)
     {
         m_frames.reserve(64);
         m_entries.reserve(1024);
         m_keys.reserve(std::size_t(64) << 10);
+    }
+
+    bj::value &root() { return m_root; }
+    const QString &failure() const { return m_failure; }
+
+    bool on_document_begin(bj::error_code &) { return true; }
+    bool on_document_end(bj::error_code &) { return true; }
+    bool on_comment_part(bj::string_view, bj::error_code &) { return true; }
+    bool on_comment(bj::string_view, bj::error_code &) { return true; }
+
+    bool on_key_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_keyPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_key(bj::string_view s, std::size_t, bj::error_code &ec)
+    {
+        stringEnded(s);
+        if (m_keyPart.empty())
+            return key(s, ec);
+        m_keyPart.append(s.data(), s.size());
+        const bool ok = key(m_keyPart, ec);
+        m_keyPart.clear();
+        return ok;
+    }
+
+    bool on_string_part(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        m_stringPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_string(bj::string_view s, std::size_t, bj::error_code &)
+    {
+        stringEnded(s);
+        if (m_stringPart.empty()) {
+            add(s);
+        } else {
+            m_stringPart.append(s.data(), s.size());
+            add(bj::string_view(m_stringPart));
+            m_stringPart.clear();
+        }
+        return true;
+    }
+
+    bool on_number_part(bj::string_view s, bj::error_code &)
+    {
+        m_numberPart.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        add(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
+    {
+        m_numberPart.clear();
+        add(u);
+        return true;
+    }
+    bool on_double(double d, bj::string_view s, bj::error_code &ec)
+    {
+        bj::string_view text = s;
+        if (!m_numberPart.empty()) {
+            m_numberPart.append(s.data(), s.size());
+            text = m_numberPart;
+        }
+        if (!isFraction(text))
+            return fail(ec, bigIntegerReason);
+        double exact = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+        m_numberPart.clear();
+        if (error == std::errc::result_out_of_range) {
+            if (!std::isfinite(d) || std::abs(d) > 1)
+                return fail(ec, numberRangeReason);
+            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
+        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
+            return fail(ec, numberRangeReason);
+        }
+        add(exact);
+        return true;
+    }
+    bool on_bool(bool b, bj::error_code &)
+    {
+        add(b);
+        return true;
+    }
+    bool on_null(bj::error_code &)
+    {
+        add(nullptr);
+        return true;
     }
 
     bool on_object_begin(bj::error_code &)
@@ -343,45 +300,6 @@ public:
         return true;
     }
 
-    /// A key or text has ended; `last` is the last piece the parser gave.
-    void stringEnded(bj::string_view last)
-    {
-        ++m_strings;
-        m_lastQuote = QuoteCounter::none;
-        const auto end = reinterpret_cast<std::uintptr_t>(last.data() + last.size());
-        const auto begin = reinterpret_cast<std::uintptr_t>(m_buffer.data());
-        if (end >= begin && end < begin + m_buffer.size()) {
-            m_lastQuote = m_base + (end - begin);
-            m_quotes.anchor(m_strings, m_lastQuote);
-        }
-    }
-
-    bool key(bj::string_view s, bool, bj::error_code &ec)
-    {
-        const std::size_t depth = m_frames.size() - 1;
-        const std::size_t count = m_entries.size() - m_frames.back().first;
-        if (repeated(depth, s, count))
-            return fail(ec, duplicate(s));
-        m_key = {m_keys.size(), s.size()};
-        m_keys.append(s.data(), s.size());
-        if (depth == 0)
-            noteMember();
-        return true;
-    }
-
-    void add(bj::value &&v)
-    {
-        if (m_frames.empty())
-            m_root = std::move(v);
-        else
-            m_entries.push_back({m_key, std::move(v)});
-    }
-    template<class T>
-    void add(T &&x)
-    {
-        add(bj::value(std::forward<T>(x), m_sp));
-    }
-
     /// The parser is about to read `buffer`, which starts at `base` in the text.
     void startBuffer(std::string_view buffer, std::size_t base)
     {
@@ -412,6 +330,71 @@ public:
     std::vector<Place> takeMemberPlaces() { return std::move(m_memberPlaces); }
 
 private:
+    /// A key or text has ended; `last` is the last piece the parser gave.
+    void stringEnded(bj::string_view last)
+    {
+        ++m_strings;
+        m_lastQuote = QuoteCounter::none;
+        const auto end = reinterpret_cast<std::uintptr_t>(last.data() + last.size());
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_buffer.data());
+        if (end >= begin && end < begin + m_buffer.size()) {
+            m_lastQuote = m_base + (end - begin);
+            m_quotes.anchor(m_strings, m_lastQuote);
+        }
+    }
+
+    bool key(bj::string_view s, bj::error_code &ec)
+    {
+        const std::size_t depth = m_frames.size() - 1;
+        const std::size_t count = m_entries.size() - m_frames.back().first;
+        if (repeated(depth, s, count))
+            return fail(ec, duplicate(s));
+        m_key = {m_keys.size(), s.size()};
+        m_keys.append(s.data(), s.size());
+        if (depth == 0)
+            noteMember();
+        return true;
+    }
+
+    void add(bj::value &&v)
+    {
+        if (m_frames.empty())
+            m_root = std::move(v);
+        else
+            m_entries.push_back({m_key, std::move(v)});
+    }
+    template<class T>
+    void add(T &&x)
+    {
+        add(bj::value(std::forward<T>(x), m_sp));
+    }
+
+    bool fail(bj::error_code &ec, const QString &reason)
+    {
+        m_failure = reason;
+        ec = bj::error::exception;
+        return false;
+    }
+
+    static QString duplicate(bj::string_view key)
+    {
+        return duplicateKeyReason.arg(excerpt(toQString(key)));
+    }
+
+    static bool isFraction(bj::string_view s)
+    {
+        for (char c : s) {
+            if (c == '.' || c == 'e' || c == 'E')
+                return true;
+        }
+        return false;
+    }
+
+    std::string m_keyPart;
+    std::string m_stringPart;
+    std::string m_numberPart;
+    QString m_failure;
+
     // A key as a place in m_keys, which moves as it grows.
     struct Key
     {
@@ -512,6 +495,8 @@ private:
             m_places.pass(m_buffer.substr(m_places.offset() - m_base, offset - m_places.offset()));
     }
 
+    bj::storage_ptr m_sp;
+    bj::value m_root;
     std::vector<Entry> m_entries;
     std::vector<Frame> m_frames;
     Key m_key;
@@ -689,135 +674,49 @@ constexpr Utf8Automaton utf8Automaton;
 
 } // namespace
 
-// Four stretches of the input run through the automaton side by side, so
-// that the processor overlaps their steps. Each stretch after the first
-// starts at a byte that is not a continuation byte: in valid text a character
-// starts there, so every stretch must end where it started, in Accept.
-bool isValidUtf8(std::string_view bytes)
+// One walk a byte at a time both checks and finds where a faulty sequence
+// starts. (Four stretches walked side by side, with a second walk only to
+// place a fault, took 32 ms instead of 55 ms over a 100 MB file whose whole
+// read takes about 600 ms: a gain lost in the noise of bench_files'
+// editor_load_cpu_ms, so it was not kept. Skipping ASCII eight bytes at a
+// time took 160 ms on the same file, whose texts mix short words of ASCII
+// with other characters.)
+std::size_t Utf8Check::pass(std::string_view bytes)
 {
-    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = begin + bytes.size();
+    if (m_fault != none)
+        return m_fault;
     const std::uint64_t *row = utf8Automaton.row;
-    constexpr int lanes = 4;
-
-    const unsigned char *cut[lanes + 1];
-    cut[0] = begin;
-    cut[lanes] = end;
-    for (int k = 1; k < lanes; ++k) {
-        const unsigned char *q = std::max(cut[k - 1], begin + bytes.size() * std::size_t(k) / lanes);
-        while (q < end && (*q & 0xC0) == 0x80)
-            ++q;
-        cut[k] = q;
+    std::uint64_t state = m_state;
+    std::size_t lead = m_passed - m_pending; // where the character being walked starts
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (state == Utf8Automaton::Accept)
+            lead = m_passed + i;
+        state = (row[static_cast<unsigned char>(bytes[i])] >> state) & 63;
+        if (state == Utf8Automaton::Reject) {
+            m_fault = lead;
+            return m_fault;
+        }
     }
-
-    std::uint64_t state[lanes] = {};
-    std::size_t common = std::size_t(-1);
-    for (int k = 0; k < lanes; ++k)
-        common = std::min(common, std::size_t(cut[k + 1] - cut[k]));
-    const unsigned char *a = cut[0], *b = cut[1], *c = cut[2], *d = cut[3];
-    std::uint64_t sa = 0, sb = 0, sc = 0, sd = 0;
-    for (std::size_t i = 0; i < common; ++i) {
-        sa = (row[a[i]] >> sa) & 63;
-        sb = (row[b[i]] >> sb) & 63;
-        sc = (row[c[i]] >> sc) & 63;
-        sd = (row[d[i]] >> sd) & 63;
-    }
-    state[0] = sa;
-    state[1] = sb;
-    state[2] = sc;
-    state[3] = sd;
-    for (int k = 0; k < lanes; ++k) {
-        for (const unsigned char *p = cut[k] + common; p < cut[k + 1]; ++p)
-            state[k] = (row[*p] >> state[k]) & 63;
-        if (state[k] != Utf8Automaton::Accept)
-            return false;
-    }
-    return true;
+    m_state = state;
+    m_passed += bytes.size();
+    m_pending = state == Utf8Automaton::Accept ? 0 : m_passed - lead;
+    return none;
 }
 
 std::size_t firstInvalidUtf8(std::string_view bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0; // no overlong forms
-            else if (c == 0xED)
-                hi = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F; // nothing past U+10FFFF
-        } else {
-            return i;
-        }
-        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
-            return i;
-        for (std::size_t k = 2; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-        }
-        i += len;
-    }
-    return std::string_view::npos;
-}
-
-std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offset)
-{
-    offset = std::min(offset, bytes.size());
-    qsizetype line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    qsizetype column = 1;
-    for (std::size_t i = lineStart; i < offset; ++i) {
-        // Continuation bytes belong to the character before them.
-        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
-            ++column;
-    }
-    return {line, column};
+    Utf8Check check;
+    const std::size_t fault = check.pass(bytes);
+    if (fault != Utf8Check::none || check.pending() == 0)
+        return fault;
+    return bytes.size() - check.pending();
 }
 
 namespace {
 
-// The length of the UTF-8 sequence that `lead` starts; 1 where it starts
-// none (the check then refuses it).
-std::size_t sequenceLength(char lead)
-{
-    const auto c = static_cast<unsigned char>(lead);
-    if (c >= 0xC2 && c <= 0xDF)
-        return 2;
-    if (c >= 0xE0 && c <= 0xEF)
-        return 3;
-    if (c >= 0xF0 && c <= 0xF4)
-        return 4;
-    return 1;
-}
-
-// One read, a piece at a time, in one pass: each piece is checked as UTF-8
-// and handed to the parser, and a fault is placed while its bytes are at
-// hand. The parser sees only bytes that passed the check (a character cut
-// between two pieces waits until it is whole), so the first fault in text
-// order is the one reported, whichever kind it is, and the text is never
-// read a second time.
+// The one read, a piece at a time, in one pass: each piece is checked as
+// UTF-8 and handed to the parser, and a fault is placed while its bytes are
+// at hand, so the text is never read a second time.
 class PieceReader
 {
 public:
@@ -855,8 +754,8 @@ public:
         }
         if (m_error)
             return {{}, std::move(m_error), {}};
-        if (!m_cut.empty())
-            return failed(notUtf8, m_fed);
+        if (m_utf8.pending())
+            return failed(notUtf8, m_fed); // the text ends inside a character
         static const char nothing = 0;
         bj::error_code ec;
         m_parser.write_some(false, &nothing, 0, ec);
@@ -889,42 +788,25 @@ private:
             m_error = ReadError{cancelledReason};
             return false;
         }
-        if (!m_cut.empty()) {
-            // Complete the character cut at the end of the last piece.
-            const std::size_t need = sequenceLength(m_cut.front()) - m_cut.size();
-            const std::size_t take = std::min(need, text.size());
-            m_cut.append(text.substr(0, take));
-            text.remove_prefix(take);
-            if (take < need)
-                return true;
-            if (firstInvalidUtf8(m_cut) != std::string_view::npos)
-                return fail(notUtf8, m_fed);
-            const std::string whole = std::move(m_cut);
-            m_cut.clear();
-            if (!parse(whole))
+        // The parser gets the bytes up to the first fault, or up to a
+        // character that is not whole yet, which waits for the next piece:
+        // it sees only checked bytes, so the first fault in text order is
+        // the one reported, whichever kind it is.
+        const std::size_t fault = m_utf8.pass(text);
+        const std::size_t checked = fault != Utf8Check::none ? fault : m_utf8.passed() - m_utf8.pending();
+        const std::size_t fromHeld = std::min(checked - m_fed, m_held.size());
+        if (fromHeld) {
+            const std::string held = m_held.substr(0, fromHeld);
+            m_held.erase(0, fromHeld);
+            if (!parse(held))
                 return false;
         }
-        // A character cut short at the end waits for the next piece.
-        std::size_t whole = text.size();
-        for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-            const auto c = static_cast<unsigned char>(text[text.size() - back]);
-            if ((c & 0xC0) == 0x80)
-                continue;
-            if (sequenceLength(char(c)) > back)
-                whole = text.size() - back;
-            break;
-        }
-        const std::string_view checked = text.substr(0, whole);
-        if (!isValidUtf8(checked)) {
-            // What comes before the bad byte may hold an earlier fault.
-            const std::size_t bad = firstInvalidUtf8(checked);
-            if (!parse(checked.substr(0, bad)))
-                return false;
-            return fail(notUtf8, m_fed);
-        }
-        if (!parse(checked))
+        const std::size_t fromText = checked - m_fed;
+        if (!parse(text.substr(0, fromText)))
             return false;
-        m_cut.assign(text.substr(whole));
+        if (fault != Utf8Check::none)
+            return fail(notUtf8, m_fed);
+        m_held.append(text.substr(fromText));
         return true;
     }
 
@@ -982,7 +864,8 @@ private:
     std::optional<ReadError> m_error;
     std::string m_head;    // the first bytes, until they tell whether a byte-order mark leads
     bool m_started = false;
-    std::string m_cut;     // a character cut at the end of the last piece
+    Utf8Check m_utf8;
+    std::string m_held;    // the start of a character cut at the end of the last piece
     std::size_t m_fed = 0; // bytes of the text handed to the parser
     bool m_sawText = false;
     std::string m_recent;  // the last bytes handed to the parser

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -91,16 +92,36 @@ using PieceSource = std::function<std::string_view()>;
 /// a failing text costs no more than one that loads.
 ReadResult readObjectInPieces(const PieceSource &next, const ReadControl &control = {});
 
+/// The one check of UTF-8 that the reader makes, for a text that comes a
+/// piece at a time: a character may be cut between two pieces. Overlong
+/// forms, surrogates and code points past U+10FFFF are not well formed.
+class Utf8Check
+{
+public:
+    static constexpr std::size_t none = std::string_view::npos;
+
+    /// Checks `bytes`, which follow the bytes passed before. Returns the
+    /// offset in the whole text of the first byte of the first sequence
+    /// that is not well formed, or none. Once it has found a fault, it
+    /// returns that fault for every later piece.
+    std::size_t pass(std::string_view bytes);
+
+    /// How many of the last bytes passed start a character that is not
+    /// whole yet (0 to 3). At the end of the text, that character is a fault.
+    std::size_t pending() const { return m_pending; }
+
+    /// Bytes passed so far.
+    std::size_t passed() const { return m_passed; }
+
+private:
+    std::uint64_t m_state = 0; // where the automaton stands after the bytes passed
+    std::size_t m_passed = 0;
+    std::size_t m_pending = 0;
+    std::size_t m_fault = none;
+};
+
 /// Offset of the first byte in `bytes` that is not part of a well-formed
-/// UTF-8 sequence (overlong forms, surrogates and code points past U+10FFFF
-/// are not well formed), or npos when all of it is.
+/// UTF-8 sequence, or npos when all of it is (Utf8Check over one piece).
 std::size_t firstInvalidUtf8(std::string_view bytes);
-
-/// True when all of `bytes` is well-formed UTF-8 (the same rule as
-/// firstInvalidUtf8, several times faster).
-bool isValidUtf8(std::string_view bytes);
-
-/// The 1-based line and column (in characters) of byte `offset` in `bytes`.
-std::pair<qsizetype, qsizetype> placeOf(std::string_view bytes, std::size_t offset);
 
 } // namespace tallywick::json

@@ -248,13 +248,13 @@ private slots:
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
         const std::size_t at = json::firstInvalidUtf8(view);
         QCOMPARE(at == std::string_view::npos ? -1 : int(at), firstInvalid);
-        QCOMPARE(json::isValidUtf8(view), firstInvalid < 0);
     }
 
-    // The fast check and the one that finds the place agree on every input:
-    // valid texts of every sequence length, with single bytes changed,
-    // dropped or cut, at every distance from the eight-byte runs.
-    void fastUtf8CheckAgreesWithTheExactOne()
+    // The check agrees with Qt's decoder on every input, and finds the same
+    // fault whether the text comes whole or in pieces of any size: valid
+    // texts of every sequence length, with single bytes changed, dropped or
+    // cut, so that faults and characters fall across the ends of pieces.
+    void utf8CheckAgreesWithQtWholeOrInPieces()
     {
         const QByteArray pieces[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xed\x9f\xbf", "\xee\x80\x80",
                                      "\xf4\x8f\xbf\xbf", "abcdefgh"};
@@ -279,9 +279,21 @@ private slots:
                 break;
             }
             const std::string_view view(text.constData(), std::size_t(text.size()));
-            const bool valid = json::firstInvalidUtf8(view) == std::string_view::npos;
-            invalid += valid ? 0 : 1;
-            QVERIFY2(json::isValidUtf8(view) == valid, text.toHex(' ').constData());
+            const std::size_t whole = json::firstInvalidUtf8(view);
+            const QByteArray raw = "a" + text; // Qt's decoder drops a byte-order mark at the start
+            QVERIFY2((whole == std::string_view::npos) == (QString::fromUtf8(raw).toUtf8() == raw), text.toHex(' ').constData());
+            invalid += whole == std::string_view::npos ? 0 : 1;
+
+            json::Utf8Check check;
+            std::size_t inPieces = json::Utf8Check::none;
+            for (std::size_t at = 0; at < view.size() && inPieces == json::Utf8Check::none;) {
+                const std::string_view piece = view.substr(at, std::size_t(random.bounded(1, 9)));
+                inPieces = check.pass(piece);
+                at += piece.size();
+            }
+            if (inPieces == json::Utf8Check::none && check.pending())
+                inPieces = check.passed() - check.pending();
+            QVERIFY2(inPieces == whole, text.toHex(' ').constData());
         }
         QVERIFY(invalid > 5000);
     }
