@@ -131,6 +131,15 @@ void walkTexts(const bj::object &content, const std::vector<const bj::object *> 
     }
 }
 
+// Every content but the reference (the first), walked beside it.
+std::vector<const bj::object *> othersOf(const std::vector<bj::object> &contents)
+{
+    std::vector<const bj::object *> others;
+    for (std::size_t i = 1; i < contents.size(); ++i)
+        others.push_back(&contents[i]);
+    return others;
+}
+
 void writePaths(const std::vector<TextPath> &paths, std::string &out)
 {
     out.push_back('[');
@@ -173,9 +182,7 @@ SetStatus translationStatus(const LoadedSet &set)
     for (std::size_t i = 0; i < contents.size(); ++i)
         status.languages[i].file = set.fileNames.value(qsizetype(i));
 
-    std::vector<const bj::object *> others;
-    for (std::size_t i = 1; i < contents.size(); ++i)
-        others.push_back(&contents[i]);
+    const std::vector<const bj::object *> others = othersOf(contents);
 
     LanguageStatus &reference = status.languages[0];
     walkTexts(contents[0], others, [&](const TextAt &t, Beside *at) {
@@ -254,9 +261,7 @@ std::vector<std::size_t> filledTexts(const std::vector<bj::object> &contents, st
         *referenceTexts = 0;
     if (contents.empty())
         return filled;
-    std::vector<const bj::object *> others;
-    for (std::size_t i = 1; i < contents.size(); ++i)
-        others.push_back(&contents[i]);
+    const std::vector<const bj::object *> others = othersOf(contents);
     walkTexts(contents[0], others, [&](const TextAt &t, Beside *at) {
         if (referenceTexts)
             ++*referenceTexts;
@@ -280,9 +285,7 @@ std::vector<RowPlace> rowsMissingTexts(const std::vector<bj::object> &contents)
     std::vector<RowPlace> rows;
     if (contents.empty())
         return rows;
-    std::vector<const bj::object *> others;
-    for (std::size_t i = 1; i < contents.size(); ++i)
-        others.push_back(&contents[i]);
+    const std::vector<const bj::object *> others = othersOf(contents);
     walkTexts(contents[0], others, [&](const TextAt &t, Beside *at) {
         bool missing = t.text.empty();
         for (std::size_t i = 0; !missing && i < others.size(); ++i) {
