@@ -73,10 +73,29 @@ QList<IconImage> windowIcons(Display *display, Window window)
     return icons;
 }
 
+// A top-level window may go away between the tree query and the questions
+// asked about it (a tooltip, a popup, the editor's own start-up). Xlib's
+// default handler ends the process on the BadWindow that follows; while we
+// scan, such a window is simply skipped.
+int ignoreVanishedWindows(Display *display, XErrorEvent *event)
+{
+    if (event->error_code != BadWindow) {
+        char text[256] = {};
+        XGetErrorText(display, event->error_code, text, sizeof text);
+        qFatal("X error while looking for the editor's window: %s", text);
+    }
+    return 0;
+}
+
 // The editor's main window: a top-level window of the class "tallywick"
 // that is mapped and has an icon.
 std::optional<Window> findEditorWindow(Display *display)
 {
+    const auto previous = XSetErrorHandler(ignoreVanishedWindows);
+    const auto restore = qScopeGuard([display, previous] {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    });
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &n))
