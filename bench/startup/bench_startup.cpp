@@ -9,6 +9,11 @@
 //
 //   bench_startup [STARTS]   (default 11)
 //
+// A bare Material window (bare_window) is timed the same way, its starts
+// taking turns with the editor's, as first_frame_bare_window_ms: the part of
+// the start that Qt Quick, the GL driver and the X server take on this
+// machine whatever the window shows.
+//
 // With STARTUP_BASELINE=PATH in the environment, the executable at PATH is
 // timed the same way, its starts taking turns with the editor's, and printed
 // as first_frame_ms_baseline.
@@ -78,7 +83,8 @@ int main(int argc, char *argv[])
         const char *name;
         std::vector<double> ms;
     };
-    std::vector<Timed> timed{{exe, "first_frame_ms", {}}};
+    std::vector<Timed> timed{{exe, "first_frame_ms", {}},
+                             {QStringLiteral(BARE_WINDOW_EXE), "first_frame_bare_window_ms", {}}};
     if (!baseline.isEmpty())
         timed.push_back({baseline, "first_frame_ms_baseline", {}});
 
