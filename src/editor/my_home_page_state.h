@@ -8,6 +8,7 @@
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
 #include "editor/search.h"
+#include "editor/scroll_keeper.h"
 #include "editor/search_hits.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
@@ -116,6 +117,7 @@ class MyHomePageState : public QObject
 
     /// The group list, one flat row per group header bar, strip or string row.
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
+    Q_PROPERTY(tallywick::ScrollKeeper *scrollKeeper READ scrollKeeper CONSTANT)
     /// Search: its flag, text and field, and the count of hits.
     Q_PROPERTY(tallywick::Search *search READ search CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
@@ -169,11 +171,11 @@ public:
     TextEditor *stringKeyText() const { return m_stringKeyText; }
     TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
-    qreal groupListScroll() const { return m_groupListScroll; }
+    qreal groupListScroll() const { return m_scrollKeeper->offset(); }
     qreal columnScroll() const { return m_columnScroll; }
     void setColumnScroll(qreal offset);
     Completeness *completeness() const { return m_completeness; }
-    void setGroupListScroll(qreal offset);
+    void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
 
     bool isEdited() const { return m_isEdited; }
     bool isSearching() const { return m_search->isSearching(); }
@@ -218,6 +220,7 @@ public:
     Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
 
     GroupListModel *groupList() const { return m_groupList; }
+    ScrollKeeper *scrollKeeper() const { return m_scrollKeeper; }
     Search *search() const { return m_search; }
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
@@ -510,7 +513,6 @@ private:
     TextEditor *m_groupKeyText;
     TextEditor *m_languageNameText;
     TextEditor *m_stringKeyText;
-    qreal m_groupListScroll = 0;
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
@@ -525,6 +527,7 @@ private:
     // Made before the group list, which follows it.
     MissingRows *m_missingRows = new MissingRows(this);
     GroupListModel *m_groupList;
+    ScrollKeeper *m_scrollKeeper;
     Search *m_search = new Search(this);
     TransientMessage *m_message = new TransientMessage(this);
     Completeness *m_completeness = new Completeness(this);
