@@ -38,10 +38,15 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         visible: body.editor.hasFileNames
         height: visible ? 50 : 0
-        editor: body.editor
+        look: body.editor.look
+        fileNames: body.editor.fileNames
+        languageCount: body.editor.languageCount
+        completeness: body.editor.completeness
+        isEdited: body.editor.isEdited
         cellWidth: body.cellWidth
         columnOffset: body.columnOffset
         sideways: body.sideways
+        onAddLanguageRequested: body.editor.addLanguagePressed()
     }
 
     ListView {
@@ -63,11 +68,21 @@ Item {
         ScrollBar.vertical: ThumbScrollBar {}
 
         delegate: MainKeyContent {
+            id: content
             width: list.width
-            editor: body.editor
+            look: body.editor.look
+            languageCount: body.editor.languageCount
+            searchHits: body.editor.searchHits
+            missingRows: body.editor.missingRows
             cellWidth: body.cellWidth
             columnOffset: body.columnOffset
             sideways: body.sideways
+            onGroupToggleRequested: body.editor.toggleGroup(content.groupIndex)
+            onAddStringRequested: body.editor.addStringPressed(content.groupIndex)
+            onNestedToggleRequested: body.editor.toggleNested(content.groupIndex, content.keyPath)
+            onEditRequested: body.editor.editItemAt(content.groupIndex, content.keyPath)
+            onDeleteRequested: body.editor.deleteItemAt(content.groupKey, content.keyPath)
+            onAddInsideRequested: body.editor.addStringInPressed(content.groupIndex, content.keyPath)
         }
 
         onContentYChanged: body.keeper.viewMoved(body.viewOffset())

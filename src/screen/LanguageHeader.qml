@@ -10,15 +10,25 @@ import Tallywick
 Rectangle {
     id: header
 
-    required property MyHomePageState editor
+    required property Look look
+    /// The set's display names, the languages whose texts are shown (none
+    /// while the set is not open), and what share of the reference each holds.
+    required property var fileNames
+    required property int languageCount
+    required property Completeness completeness
+    /// The set has changes that are not saved: the "(*)" mark.
+    required property bool isEdited
     /// Width of every cell: the body's width over the languages plus one.
     required property real cellWidth
     /// How far the language cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
     property bool sideways: false
 
+    /// "+ lang" was pressed.
+    signal addLanguageRequested()
+
     height: 50
-    color: editor.headerFill
+    color: look.headerFill
 
     // Cell 0: the edited mark and "+ lang"; at the readable minimum width
     // both always fit.
@@ -26,7 +36,7 @@ Rectangle {
         objectName: "headerCell0"
         width: header.cellWidth
         height: parent.height
-        visible: header.editor.hasFiles
+        visible: header.languageCount > 0
 
         Row {
             anchors.centerIn: parent
@@ -35,7 +45,7 @@ Rectangle {
             Text {
                 objectName: "editedMark"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.editor.isEdited
+                visible: header.isEdited
                 text: "(*)"
                 color: "white"
                 font.pixelSize: 14
@@ -44,10 +54,10 @@ Rectangle {
                 objectName: "addLanguageButton"
                 anchors.verticalCenter: parent.verticalCenter
                 height: 32
-                look: header.editor.look
+                look: header.look
                 text: "+ lang"
-                labelColor: header.editor.accent
-                onClicked: header.editor.addLanguagePressed()
+                labelColor: header.look.accent
+                onClicked: header.addLanguageRequested()
             }
         }
     }
@@ -66,7 +76,7 @@ Rectangle {
 
             Repeater {
                 // No cells while no set is open (a rejected set has no languages).
-                model: header.editor.hasFiles ? header.editor.languageCount : 0
+                model: header.languageCount
 
                 delegate: Item {
                     id: cell
@@ -81,7 +91,7 @@ Rectangle {
                         x: 10
                         width: 5
                         height: parent.height
-                        color: header.editor.separatorColor
+                        color: header.look.separatorColor
                     }
                     Column {
                         anchors { left: parent.left; leftMargin: 15; right: parent.right; verticalCenter: parent.verticalCenter }
@@ -92,7 +102,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: header.editor.fileNames[cell.index] ?? ""
+                            text: header.fileNames[cell.index] ?? ""
                             color: "white"
                             font.bold: true
                             font.pixelSize: 14
@@ -101,8 +111,8 @@ Rectangle {
                             objectName: "completeness"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            readonly property var share: header.editor.completeness.shares[cell.index]
-                            readonly property int placeholders: header.editor.completeness.placeholderDifferences[cell.index] ?? 0
+                            readonly property var share: header.completeness.shares[cell.index]
+                            readonly property int placeholders: header.completeness.placeholderDifferences[cell.index] ?? 0
                             text: share === undefined ? ""
                                   : share + " %" + (placeholders > 0 ? "  ·  " + placeholders + (placeholders === 1 ? " placeholder" : " placeholders") : "")
                             elide: Text.ElideRight

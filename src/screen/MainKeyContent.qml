@@ -9,7 +9,11 @@ import Tallywick
 Item {
     id: row
 
-    required property MyHomePageState editor
+    required property Look look
+    required property int languageCount
+    /// The search hit and the missing row that Enter stepped to last are framed.
+    required property SearchHits searchHits
+    required property MissingRows missingRows
     required property real cellWidth
     /// How far the value columns are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -34,7 +38,17 @@ Item {
     required property int textCount
     required property var placeholderIssues
 
-    readonly property color barColor: Qt.rgba(editor.accent.r, editor.accent.g, editor.accent.b, 200 / 255)
+    /// The header bar or strip was tapped: the entry opens or closes.
+    signal groupToggleRequested()
+    /// "+ String" on the header bar.
+    signal addStringRequested()
+    // What the string row asks for, passed on.
+    signal nestedToggleRequested()
+    signal editRequested()
+    signal deleteRequested()
+    signal addInsideRequested()
+
+    readonly property color barColor: Qt.rgba(look.accent.r, look.accent.g, look.accent.b, 200 / 255)
 
     height: rowHeight
 
@@ -49,17 +63,17 @@ Item {
         MouseArea {
             objectName: "headerTapArea"
             anchors.fill: parent
-            onClicked: row.editor.toggleGroup(row.groupIndex)
+            onClicked: row.groupToggleRequested()
         }
         ActionButton {
             id: addString
             objectName: "addStringButton"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             height: 32
-            look: row.editor.look
+            look: row.look
             text: "+ String"
-            labelColor: row.editor.accent
-            onClicked: row.editor.addStringPressed(row.groupIndex)
+            labelColor: row.look.accent
+            onClicked: row.addStringRequested()
         }
         Text {
             objectName: "groupTitle"
@@ -89,7 +103,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: row.editor.toggleGroup(row.groupIndex)
+            onClicked: row.groupToggleRequested()
         }
         Text {
             anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
@@ -103,7 +117,8 @@ Item {
         objectName: "stringRow"
         visible: row.kind === GroupListModel.StringRow
         anchors.fill: parent
-        editor: row.editor
+        look: row.look
+        languageCount: row.languageCount
         cellWidth: row.cellWidth
         columnOffset: row.columnOffset
         sideways: row.sideways
@@ -121,9 +136,13 @@ Item {
         placeholderIssues: row.placeholderIssues
         // The search hit or the missing row that Enter stepped to last.
         currentHit: row.kind === GroupListModel.StringRow
-                    && ((row.editor.searchHits.currentGroup === row.groupIndex
-                         && row.editor.searchHits.currentKey === row.keyIndex)
-                        || (row.editor.missingRows.currentGroup === row.groupIndex
-                            && row.editor.missingRows.currentKey === row.keyIndex))
+                    && ((row.searchHits.currentGroup === row.groupIndex
+                         && row.searchHits.currentKey === row.keyIndex)
+                        || (row.missingRows.currentGroup === row.groupIndex
+                            && row.missingRows.currentKey === row.keyIndex))
+        onToggleRequested: row.nestedToggleRequested()
+        onEditRequested: row.editRequested()
+        onDeleteRequested: row.deleteRequested()
+        onAddInsideRequested: row.addInsideRequested()
     }
 }
