@@ -195,7 +195,9 @@ void MyHomePageState::deleteItemAt(const QString &groupKey, const QStringList &k
             recorder->watchPath(i, json::view(group), keys);
     }
     setEdited(true);
-    m_groupList->removeStringKey(groupKey, keyPath, [&] { _deleteItemAt(groupKey, keyPath); });
+    emit keyAboutToBeRemoved(groupKey, keyPath);
+    _deleteItemAt(groupKey, keyPath);
+    emit keyRemoved();
     noteContentsChanged();
     if (recorder) {
         std::vector<PlaceChange> places = recorder->finish();

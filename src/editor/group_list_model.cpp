@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -74,6 +75,8 @@ GroupListModel::GroupListModel(MyHomePageState *state, QObject *parent)
             emit dataChanged(index(0), index(rowCount() - 1));
     });
     connect(state->missingRows(), &MissingRows::activeChanged, this, [this] { relayout(); });
+    connect(state, &MyHomePageState::keyAboutToBeRemoved, this, &GroupListModel::beginKeyRemoval);
+    connect(state, &MyHomePageState::keyRemoved, this, &GroupListModel::endKeyRemoval);
     connect(state, &MyHomePageState::searchTextChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isSearchingChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isDarkModeChanged, this, &GroupListModel::recolour);
@@ -700,22 +703,25 @@ void GroupListModel::recolour()
         emit dataChanged(index(0), index(rowCount() - 1), {RowColorRole});
 }
 
-GroupListModel::Removal GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList &keyPath)
+void GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList &keyPath)
 {
+    m_removal = {};
     const auto *contents = m_state->jsonContents();
     if (!contents || contents->empty() || m_layout.empty())
-        return {};
+        return;
     const QByteArray gkey = json::toUtf8(groupKey);
     const auto &reference = contents->front();
     const auto groupIt = reference.find(json::view(gkey));
     if (groupIt == reference.end())
-        return {};
+        return;
     const int group = int(groupIt - reference.begin());
     if (std::size_t(group) >= m_layout.size())
-        return {};
+        return;
     const int row = pathRow(group, keyPath);
-    if (row < 0)
-        return {group, -1, 0};
+    if (row < 0) {
+        m_removal = {group, -1, 0};
+        return;
+    }
     // The row goes with every row shown below it.
     const Entry &entry = m_layout[std::size_t(group)];
     const int local = row - m_firstRow[std::size_t(group)] - 1;
@@ -727,11 +733,12 @@ GroupListModel::Removal GroupListModel::beginKeyRemoval(const QString &groupKey,
             ++count;
     }
     beginRemoveRows({}, row, row + count - 1);
-    return {group, row, count};
+    m_removal = {group, row, count};
 }
 
-void GroupListModel::endKeyRemoval(const Removal &removal)
+void GroupListModel::endKeyRemoval()
 {
+    const Removal removal = std::exchange(m_removal, {});
     if (removal.group < 0)
         return;
     const std::size_t group = std::size_t(removal.group);

@@ -130,16 +130,6 @@ public:
     /// strip (the largest int for the gap).
     RowPlace placeAtOffset(qreal offset) const;
 
-    /// Removes the key at `keyPath` from group `groupKey` through `remove`,
-    /// announcing the removal of its row (and of the rows shown below it) so
-    /// that the view keeps its place.
-    template<typename Remove>
-    void removeStringKey(const QString &groupKey, const QStringList &keyPath, Remove remove)
-    {
-        const auto removal = beginKeyRemoval(groupKey, keyPath);
-        remove();
-        endKeyRemoval(removal);
-    }
 
     /// A row found again after the rows changed: its group, its place there
     /// and what part of the entry it is, and how far into it an offset lies.
@@ -219,8 +209,11 @@ private:
     QString groupKey(int group) const;
     void recolour();
 
-    Removal beginKeyRemoval(const QString &groupKey, const QStringList &keyPath);
-    void endKeyRemoval(const Removal &removal);
+    /// The state is about to remove the key at `keyPath` from group
+    /// `groupKey`: its row goes, with the rows shown below it, announced so
+    /// that a view keeps its place.
+    void beginKeyRemoval(const QString &groupKey, const QStringList &keyPath);
+    void endKeyRemoval();
 
     // Steps of a fine-grained change of one group, each inside its own
     // begin/end pair.
@@ -233,6 +226,7 @@ private:
     std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end
     quint64 m_setGeneration = 0;          ///< the set the layout was made for
     mutable Cells m_cells; ///< the row last asked for
+    Removal m_removal;     ///< the rows going while the state removes a key
 };
 
 } // namespace tallywick

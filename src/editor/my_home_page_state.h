@@ -424,6 +424,11 @@ public:
 
 signals:
     void groupListScrollChanged();
+    /// A delete is about to remove the key at `keyPath` from group
+    /// `groupKey`, and has removed it: the group list takes its rows out
+    /// between the two, so that a view keeps its place.
+    void keyAboutToBeRemoved(const QString &groupKey, const QStringList &keyPath);
+    void keyRemoved();
     void columnScrollChanged();
     void isEditedChanged();
     void isSearchingChanged();
