@@ -3,7 +3,6 @@ import QtQuick
 import Tallywick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 
 // The bar at the foot of the screen: the owner's notice, the editor's name
 // midway, and the version link that raises the download sheet.
@@ -17,24 +16,30 @@ Rectangle {
     height: 30
     color: look.accent
 
-    RowLayout {
+    // Plain anchors, not a layout: the bar is on the first frame, and the
+    // layouts module is loaded only once a sheet needs it.
+    Item {
         anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
-        spacing: 0
 
         Label {
+            id: notice
+            anchors.verticalCenter: parent.verticalCenter
             text: "© 2026 the tallywick authors"
             font { italic: true; pixelSize: 12 }
         }
-        Item { Layout.fillWidth: true }
+        // Midway between the notice and the link.
         Label {
+            anchors.verticalCenter: parent.verticalCenter
+            x: notice.width + (versionLink.x - notice.width - width) / 2
             text: "the quorrel editor"
             font.bold: true
         }
-        Item { Layout.fillWidth: true }
         MouseArea {
+            id: versionLink
             objectName: "versionLink"
-            implicitWidth: link.implicitWidth
-            implicitHeight: bar.height
+            anchors.right: parent.right
+            width: link.implicitWidth
+            height: bar.height
             cursorShape: Qt.PointingHandCursor
             onClicked: bar.versionLinkTapped()
 
