@@ -34,7 +34,7 @@ void MyHomePageState::addLanguagePressed()
 {
     if (!hasFiles() || m_isLoading)
         return;
-    m_languageNameText->clear();
+    m_sheetEditors->languageNameText()->clear();
     emit addLanguageSheetRequested();
 }
 
@@ -138,13 +138,13 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
 
 void MyHomePageState::appendLanguages(LoadedSet &&set)
 {
-    if (!m_files || !m_fileNames || !m_jsonContents || !m_valueTexts)
+    if (!m_files || !m_fileNames || !m_jsonContents || !m_sheetEditors->valueTexts())
         return;
     for (qsizetype i = 0; i < set.files.size(); ++i) {
         m_files->append(set.files[i]);
         m_fileNames->append(set.fileNames.value(i));
         m_jsonContents->push_back(std::move(set.contents[std::size_t(i)]));
-        m_valueTexts->push_back(new TextEditor(this));
+        m_sheetEditors->appendValueText();
     }
     noteContentsChanged();
     emit filesChanged();
@@ -154,7 +154,7 @@ void MyHomePageState::appendLanguages(LoadedSet &&set)
 LoadedSet MyHomePageState::takeLanguages(int count)
 {
     LoadedSet set;
-    if (!m_files || !m_fileNames || !m_jsonContents || !m_valueTexts)
+    if (!m_files || !m_fileNames || !m_jsonContents || !m_sheetEditors->valueTexts())
         return set;
     // The reference stays: only languages added after it come off.
     count = std::min(count, int(m_jsonContents->size()) - 1);
@@ -163,12 +163,11 @@ LoadedSet MyHomePageState::takeLanguages(int count)
         set.files << m_files->at(qsizetype(i));
         set.fileNames << m_fileNames->value(qsizetype(i));
         set.contents.push_back(std::move((*m_jsonContents)[i]));
-        (*m_valueTexts)[i]->deleteLater(); // a sheet may still show it this turn
     }
     m_files->resize(qsizetype(from));
     m_fileNames->resize(qsizetype(from));
     m_jsonContents->resize(from);
-    m_valueTexts->resize(from);
+    m_sheetEditors->truncateValueTexts(from);
     noteContentsChanged();
     emit filesChanged();
     emit setChanged();

@@ -13,15 +13,13 @@ namespace tallywick {
 
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
-    , m_groupKeyText(new TextEditor(this))
-    , m_languageNameText(new TextEditor(this))
-    , m_stringKeyText(new TextEditor(this))
     , m_groupList(new GroupListModel(this, this))
 {
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
     connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);
     connect(m_search, &Search::searchTextChanged, this, &MyHomePageState::searchTextChanged);
     connect(m_look, &Look::headerFillChanged, this, &MyHomePageState::headerFillChanged);
+    connect(m_sheetEditors, &SheetEditors::addPathChanged, this, &MyHomePageState::addPathChanged);
 
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
     // The message's "Undo" takes back the step it speaks of, and only that.
@@ -53,13 +51,6 @@ void MyHomePageState::setGroupListScroll(qreal offset)
         return;
     m_groupListScroll = offset;
     emit groupListScrollChanged();
-}
-
-TextEditor *MyHomePageState::valueText(int i) const
-{
-    if (!m_valueTexts || i < 0 || i >= int(m_valueTexts->size()))
-        return nullptr;
-    return (*m_valueTexts)[i];
 }
 
 void MyHomePageState::setEdited(bool edited)
@@ -97,10 +88,7 @@ void MyHomePageState::dropSet()
     ++m_loadGeneration;
     m_editedMarkTimer.stop();
 
-    if (m_valueTexts) {
-        qDeleteAll(*m_valueTexts);
-        m_valueTexts.reset();
-    }
+    m_sheetEditors->dropValueTexts();
     setEdited(false);
     m_files.reset();
     m_fileNames.reset();
@@ -197,14 +185,7 @@ void MyHomePageState::setFilesAbsent()
 
 void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
 {
-    if (m_valueTexts)
-        qDeleteAll(*m_valueTexts);
-    std::vector<TextEditor *> editors;
-    editors.reserve(set.contents.size());
-    for (std::size_t i = 0; i < set.contents.size(); ++i)
-        editors.push_back(new TextEditor(this));
-
-    m_valueTexts = std::move(editors);
+    m_sheetEditors->makeValueTexts(set.contents.size());
     m_fileNames = std::move(set.fileNames);
     m_jsonContents = std::move(set.contents);
     // One collapsed flag per group of the reference, made with a set that

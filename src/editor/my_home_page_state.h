@@ -9,6 +9,7 @@
 #include "editor/nested_rows.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
+#include "editor/sheet_editors.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
 
@@ -58,8 +59,12 @@ class MyHomePageState : public QObject
     Q_PROPERTY(QColor sheetDark READ sheetDark CONSTANT)
     Q_PROPERTY(QColor editedDark READ editedDark CONSTANT)
 
+    /// The text editors behind the sheets' fields, and where the add sheet
+    /// adds a key. The editor properties below are the sheet editors'.
+    Q_PROPERTY(tallywick::SheetEditors *sheetEditors READ sheetEditors CONSTANT)
+
     // Text editors behind the text fields; they live as long as the state.
-    /// The "Group key:" field of the add sheet.
+    /// The "Group key:" field of the add sheet (the sheet editors').
     Q_PROPERTY(tallywick::TextEditor *groupKeyText READ groupKeyText CONSTANT)
     /// The file name typed for a new language.
     Q_PROPERTY(tallywick::TextEditor *languageNameText READ languageNameText CONSTANT)
@@ -164,9 +169,10 @@ public:
     QColor sheetDark() const { return m_look->sheetDark(); }
     QColor editedDark() const { return m_look->editedDark(); }
 
-    TextEditor *groupKeyText() const { return m_groupKeyText; }
-    TextEditor *languageNameText() const { return m_languageNameText; }
-    TextEditor *stringKeyText() const { return m_stringKeyText; }
+    SheetEditors *sheetEditors() const { return m_sheetEditors; }
+    TextEditor *groupKeyText() const { return m_sheetEditors->groupKeyText(); }
+    TextEditor *languageNameText() const { return m_sheetEditors->languageNameText(); }
+    TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
     TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
     qreal groupListScroll() const { return m_groupListScroll; }
@@ -187,9 +193,9 @@ public:
     int languageCount() const { return m_files ? int(m_files->size()) : 0; }
 
     /// The value editors, one per language file; null while absent.
-    const std::vector<TextEditor *> *valueTexts() const { return m_valueTexts ? &*m_valueTexts : nullptr; }
+    const std::vector<TextEditor *> *valueTexts() const { return m_sheetEditors->valueTexts(); }
     /// Value editor `i`, or null when there is none.
-    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const;
+    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const { return m_sheetEditors->valueText(i); }
 
     /// The parsed contents, one per language file; null while absent.
     std::vector<boost::json::object> *jsonContents() { return m_jsonContents ? &*m_jsonContents : nullptr; }
@@ -199,7 +205,7 @@ public:
     const std::vector<bool> *groupExpanded() const { return m_groupExpanded ? &*m_groupExpanded : nullptr; }
     /// Which objects below the groups show their keys.
     const NestedExpansion &nestedExpansion() const { return m_nested; }
-    QStringList addPath() const { return m_addPath; }
+    QStringList addPath() const { return m_sheetEditors->addPath(); }
 
     bool openEnabled() const { return !hasFiles(); }
     bool saveEnabled() const { return m_isEdited; }
@@ -371,8 +377,8 @@ public:
     /// Empties the string key and every value editor, then raises the add
     /// sheet in group mode (no index) or string mode.
     void _rowAddNewGroupOrString(std::optional<int> groupIndex);
-    void _clearEditTexts();
-    void setAddPath(const QStringList &keyPath);
+    void _clearEditTexts() { m_sheetEditors->clearEditTexts(); }
+    void setAddPath(const QStringList &keyPath) { m_sheetEditors->setAddPath(keyPath); }
     /// Raises the file dialog and hands its pick to `then`.
     void pickThen(void (MyHomePageState::*then)(const QStringList &));
     /// The reference's group `groupIndex` when `keyPath` names an object in
@@ -456,6 +462,7 @@ signals:
     /// Asks the group list to bring group `groupIndex` into view, and its row
     /// at `keyPath` (whose last key is `stringKey`) when that is not empty.
     void revealRequested(int groupIndex, const QString &stringKey, const QStringList &keyPath);
+    /// The sheet editors' signal, passed on.
     void addPathChanged();
     /// Raises the add sheet; `groupMode` is false in string mode.
     void addSheetRequested(bool groupMode);
@@ -507,19 +514,15 @@ private:
     /// Shows `text` with an "Undo" that takes back the step just done.
     void offerUndo(const QString &text);
 
-    TextEditor *m_groupKeyText;
-    TextEditor *m_languageNameText;
-    TextEditor *m_stringKeyText;
+    SheetEditors *m_sheetEditors = new SheetEditors(this);
     qreal m_groupListScroll = 0;
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
-    std::optional<std::vector<TextEditor *>> m_valueTexts;
     std::optional<QStringList> m_fileNames;
     std::optional<std::vector<boost::json::object>> m_jsonContents;
     std::optional<std::vector<bool>> m_groupExpanded;
     NestedExpansion m_nested;
-    QStringList m_addPath;
 
     Look *m_look = new Look(this);
     // Made before the group list, which follows it.

@@ -50,6 +50,14 @@ struct SearchForeign
     QML_UNCREATABLE("Search belongs to the editor state.")
 };
 
+struct SheetEditorsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::SheetEditors)
+    QML_NAMED_ELEMENT(SheetEditors)
+    QML_UNCREATABLE("The sheet editors belong to the editor state.")
+};
+
 struct SearchHitsForeign
 {
     Q_GADGET
