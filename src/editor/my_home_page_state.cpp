@@ -20,6 +20,11 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_search, &Search::searchTextChanged, this, &MyHomePageState::searchTextChanged);
     connect(m_look, &Look::headerFillChanged, this, &MyHomePageState::headerFillChanged);
     connect(m_sheetEditors, &SheetEditors::addPathChanged, this, &MyHomePageState::addPathChanged);
+    connect(m_session, &FileSession::isLoadingChanged, this, &MyHomePageState::isLoadingChanged);
+    connect(m_session, &FileSession::loadProgressChanged, this, &MyHomePageState::loadProgressChanged);
+    connect(m_session, &FileSession::isSavingChanged, this, &MyHomePageState::isSavingChanged);
+    connect(m_session, &FileSession::loadFinished, this, &MyHomePageState::loadFinished);
+    connect(m_session, &FileSession::saveFinished, this, &MyHomePageState::saveFinished);
 
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
     // The message's "Undo" takes back the step it speaks of, and only that.
@@ -85,7 +90,7 @@ void MyHomePageState::dropSet()
 {
     // A load still under way belongs to the set that reset drops, and so
     // does an edited mark on its way.
-    ++m_loadGeneration;
+    m_session->leaveSet();
     m_editedMarkTimer.stop();
 
     m_sheetEditors->dropValueTexts();
@@ -157,9 +162,9 @@ bool MyHomePageState::closeRequested()
                 if (ok && !self->m_isEdited)
                     approve();
             };
-            if (!self->m_isSaving)
+            if (!self->isSaving())
                 self->save();
-            if (!self->m_isSaving) { // nothing was left to write
+            if (!self->isSaving()) { // nothing was left to write
                 saved(true);
                 break;
             }

@@ -9,6 +9,7 @@
 #include "editor/nested_rows.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
+#include "editor/session.h"
 #include "editor/sheet_editors.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
@@ -135,6 +136,9 @@ class MyHomePageState : public QObject
     /// than the body; the key column stays.
     Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
 
+    /// The load and save session: whether a load or save runs, and the
+    /// load's progress. The three properties below are the session's.
+    Q_PROPERTY(tallywick::FileSession *session READ session CONSTANT)
     /// A load is under way (between the dialog closing and the set shown).
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// Share of the bytes of the set that the running load has read, 0 to 1.
@@ -235,9 +239,10 @@ public:
     /// An edited mark is on its way: the timer above runs.
     Q_INVOKABLE bool editedMarkPending() const { return m_editedMarkTimer.isActive(); }
 
-    bool isLoading() const { return m_isLoading; }
-    qreal loadProgress() const { return m_loadProgress; }
-    bool isSaving() const { return m_isSaving; }
+    FileSession *session() const { return m_session; }
+    bool isLoading() const { return m_session->isLoading(); }
+    qreal loadProgress() const { return m_session->loadProgress(); }
+    bool isSaving() const { return m_session->isSaving(); }
 
     QString windowTitle() const;
     /// The open set as the title and the close question name it:
@@ -278,11 +283,11 @@ public:
     /// Turns the event loop until the save under way, if any, has ended: the
     /// window calls it after its loop has ended, so that closing it during a
     /// save still writes every file.
-    void waitForSave();
+    void waitForSave() { m_session->waitForSave(); }
     /// Where this state writes the plain lines of its loads and saves (the
     /// marker lines around the group check, an error line), in the order
     /// they happen; the standard streams unless given another.
-    void setLinePrinter(console::Printer printer);
+    void setLinePrinter(console::Printer printer) { m_session->setLinePrinter(std::move(printer)); }
     /// Back to no set open; keeps the look. An open set goes into the
     /// history, so that undo brings it back with its unsaved edits, and the
     /// message bar offers "Undo".
@@ -440,6 +445,7 @@ signals:
     /// The texts or keys held in the contents changed (an edit, a delete, an
     /// add); the group list describes itself anew.
     void contentsChanged();
+    /// The session's signals, passed on (also loadFinished and saveFinished).
     void isLoadingChanged();
     void loadProgressChanged();
     void isSavingChanged();
@@ -497,6 +503,11 @@ private:
     LoadedSet takeLanguages(int count);
 
     void setFilesAbsent();
+    /// Takes what a load of `files` read: the set, or why there is none.
+    void takeLoadResult(LoadResult &result);
+    /// Takes languages read to join the open set, when that set is still
+    /// the one of `generation` (a setGeneration).
+    void joinReadLanguages(LoadResult &result, quint64 generation);
     /// Back to no set open, the set forgotten; keeps the look.
     void dropSet();
     void replaceSet(LoadedSet &&set, bool keepFiles);
@@ -533,14 +544,7 @@ private:
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 
-    bool m_isLoading = false;
-    qreal m_loadProgress = 0;
-    bool m_isSaving = false;
-    /// The file-open dialog is up; a second "open" waits for it.
-    bool m_isPicking = false;
-    /// Counts reset and every new load, so that a load that ends after the
-    /// state moved on leaves nothing behind.
-    quint64 m_loadGeneration = 0;
+    FileSession *m_session = new FileSession(this);
     quint64 m_contentsRevision = 0;
     quint64 m_setGeneration = 0;
 
@@ -554,7 +558,6 @@ private:
     bool m_closeApproved = false;
     /// The history position right after the step that the message's "Undo" takes back.
     std::optional<quint64> m_undoOffer;
-    console::Printer m_printLine = console::print;
 };
 
 } // namespace tallywick

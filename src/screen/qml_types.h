@@ -58,6 +58,14 @@ struct SheetEditorsForeign
     QML_UNCREATABLE("The sheet editors belong to the editor state.")
 };
 
+struct FileSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::FileSession)
+    QML_NAMED_ELEMENT(FileSession)
+    QML_UNCREATABLE("The session belongs to the editor state.")
+};
+
 struct SearchHitsForeign
 {
     Q_GADGET
