@@ -242,7 +242,7 @@ void MyHomePageState::addStringPressed(int groupIndex)
     const auto &reference = m_jsonContents->front();
     if (groupIndex < 0 || groupIndex >= int(reference.size()))
         return;
-    m_groupKeyText->setText(json::toQString((reference.begin() + groupIndex)->key()));
+    m_sheetEditors->groupKeyText()->setText(json::toQString((reference.begin() + groupIndex)->key()));
     setAddPath({});
     _rowAddNewGroupOrString(groupIndex);
 }
@@ -252,17 +252,9 @@ void MyHomePageState::addStringInPressed(int groupIndex, const QStringList &keyP
     const auto *group = hasFiles() ? groupHoldingObject(groupIndex, keyPath) : nullptr;
     if (!group)
         return;
-    m_groupKeyText->setText(json::toQString(group->key()));
+    m_sheetEditors->groupKeyText()->setText(json::toQString(group->key()));
     setAddPath(keyPath);
     _rowAddNewGroupOrString(groupIndex);
-}
-
-void MyHomePageState::setAddPath(const QStringList &keyPath)
-{
-    if (m_addPath == keyPath)
-        return;
-    m_addPath = keyPath;
-    emit addPathChanged();
 }
 
 } // namespace tallywick

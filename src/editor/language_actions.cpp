@@ -8,10 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <memory>
 
 namespace tallywick {
 
@@ -32,22 +28,22 @@ boost::json::object groupKeysOf(const boost::json::object &reference)
 
 void MyHomePageState::addLanguagePressed()
 {
-    if (!hasFiles() || m_isLoading)
+    if (!hasFiles() || isLoading())
         return;
-    m_languageNameText->clear();
+    m_sheetEditors->languageNameText()->clear();
     emit addLanguageSheetRequested();
 }
 
 void MyHomePageState::addLanguageFiles()
 {
-    if (!hasFiles() || m_isLoading || m_isPicking)
+    if (!hasFiles() || isLoading() || m_session->isPicking())
         return;
     pickThen(&MyHomePageState::addLanguagePaths);
 }
 
 void MyHomePageState::addLanguagePaths(const QStringList &paths)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || m_isLoading || paths.isEmpty())
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || isLoading() || paths.isEmpty())
         return;
     for (const QString &path : paths) {
         if (m_files->contains(path) || paths.count(path) > 1) {
@@ -60,50 +56,46 @@ void MyHomePageState::addLanguagePaths(const QStringList &paths)
     // set; the set changes only once they are all read and checked, and not
     // at all when the set moved on meanwhile.
     const quint64 generation = m_setGeneration;
-    auto *watcher = new QFutureWatcher<std::shared_ptr<LoadResult>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        m_isLoading = false;
-        emit isLoadingChanged();
-        emit historyChanged();
-        const std::shared_ptr<LoadResult> result = watcher->result();
-        if (generation != m_setGeneration || !hasFiles() || !m_jsonContents || m_jsonContents->empty())
-            return;
-        if (result->outcome == LoadOutcome::Failed) {
-            emit messageRequested(result->error.text());
-            return;
-        }
-        if (result->outcome != LoadOutcome::Matched && result->outcome != LoadOutcome::Mismatch)
-            return;
-
-        // Each new file against the reference, as "open" checks a set.
-        LoadedSet check;
-        check.files << m_files->first() << result->set.files;
-        check.fileNames << m_fileNames->first() << result->set.fileNames;
-        check.contents.push_back(groupKeysOf(m_jsonContents->front()));
-        for (const auto &content : result->set.contents)
-            check.contents.push_back(groupKeysOf(content));
-        if (!groupsMatch(check.contents)) {
-            emit messageRequested(mismatchText(check));
-            return;
-        }
-        const int added = int(result->set.files.size());
-        const QString first = result->set.fileNames.value(0);
-        appendLanguages(std::move(result->set));
-        pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
-                                      : QStringLiteral("add %1 languages").arg(added),
-                  .addsLanguages = added});
-        setEdited(true);
-    });
-    m_isLoading = true;
-    emit isLoadingChanged();
+    m_session->readLanguages(paths, [this, generation](LoadResult &result) { joinReadLanguages(result, generation); });
     emit historyChanged();
-    watcher->setFuture(QtConcurrent::run([paths] { return std::make_shared<LoadResult>(loadLanguageSet(paths)); }));
+}
+
+void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
+{
+    // Undo waited for the read.
+    emit historyChanged();
+    if (generation != m_setGeneration || !hasFiles() || !m_jsonContents || m_jsonContents->empty())
+        return;
+    if (result.outcome == LoadOutcome::Failed) {
+        emit messageRequested(result.error.text());
+        return;
+    }
+    if (result.outcome != LoadOutcome::Matched && result.outcome != LoadOutcome::Mismatch)
+        return;
+
+    // Each new file against the reference, as "open" checks a set.
+    LoadedSet check;
+    check.files << m_files->first() << result.set.files;
+    check.fileNames << m_fileNames->first() << result.set.fileNames;
+    check.contents.push_back(groupKeysOf(m_jsonContents->front()));
+    for (const auto &content : result.set.contents)
+        check.contents.push_back(groupKeysOf(content));
+    if (!groupsMatch(check.contents)) {
+        emit messageRequested(mismatchText(check));
+        return;
+    }
+    const int added = int(result.set.files.size());
+    const QString first = result.set.fileNames.value(0);
+    appendLanguages(std::move(result.set));
+    pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
+                                  : QStringLiteral("add %1 languages").arg(added),
+              .addsLanguages = added});
+    setEdited(true);
 }
 
 QString MyHomePageState::addNewLanguage(const QString &fileName)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || m_isLoading)
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || isLoading())
         return QStringLiteral("No set is open");
     const QString name = fileName.trimmed();
     // A name, not a path: it cannot lead out of the reference file's folder.
@@ -138,13 +130,13 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
 
 void MyHomePageState::appendLanguages(LoadedSet &&set)
 {
-    if (!m_files || !m_fileNames || !m_jsonContents || !m_valueTexts)
+    if (!m_files || !m_fileNames || !m_jsonContents || !m_sheetEditors->valueTexts())
         return;
     for (qsizetype i = 0; i < set.files.size(); ++i) {
         m_files->append(set.files[i]);
         m_fileNames->append(set.fileNames.value(i));
         m_jsonContents->push_back(std::move(set.contents[std::size_t(i)]));
-        m_valueTexts->push_back(new TextEditor(this));
+        m_sheetEditors->appendValueText();
     }
     noteContentsChanged();
     emit filesChanged();
@@ -154,7 +146,7 @@ void MyHomePageState::appendLanguages(LoadedSet &&set)
 LoadedSet MyHomePageState::takeLanguages(int count)
 {
     LoadedSet set;
-    if (!m_files || !m_fileNames || !m_jsonContents || !m_valueTexts)
+    if (!m_files || !m_fileNames || !m_jsonContents || !m_sheetEditors->valueTexts())
         return set;
     // The reference stays: only languages added after it come off.
     count = std::min(count, int(m_jsonContents->size()) - 1);
@@ -163,12 +155,11 @@ LoadedSet MyHomePageState::takeLanguages(int count)
         set.files << m_files->at(qsizetype(i));
         set.fileNames << m_fileNames->value(qsizetype(i));
         set.contents.push_back(std::move((*m_jsonContents)[i]));
-        (*m_valueTexts)[i]->deleteLater(); // a sheet may still show it this turn
     }
     m_files->resize(qsizetype(from));
     m_fileNames->resize(qsizetype(from));
     m_jsonContents->resize(from);
-    m_valueTexts->resize(from);
+    m_sheetEditors->truncateValueTexts(from);
     noteContentsChanged();
     emit filesChanged();
     emit setChanged();

@@ -13,9 +13,6 @@ namespace tallywick {
 
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
-    , m_groupKeyText(new TextEditor(this))
-    , m_languageNameText(new TextEditor(this))
-    , m_stringKeyText(new TextEditor(this))
     , m_groupList(new GroupListModel(this, this))
     , m_scrollKeeper(new ScrollKeeper(m_groupList, this))
 {
@@ -24,6 +21,12 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);
     connect(m_search, &Search::searchTextChanged, this, &MyHomePageState::searchTextChanged);
     connect(m_look, &Look::headerFillChanged, this, &MyHomePageState::headerFillChanged);
+    connect(m_sheetEditors, &SheetEditors::addPathChanged, this, &MyHomePageState::addPathChanged);
+    connect(m_session, &FileSession::isLoadingChanged, this, &MyHomePageState::isLoadingChanged);
+    connect(m_session, &FileSession::loadProgressChanged, this, &MyHomePageState::loadProgressChanged);
+    connect(m_session, &FileSession::isSavingChanged, this, &MyHomePageState::isSavingChanged);
+    connect(m_session, &FileSession::loadFinished, this, &MyHomePageState::loadFinished);
+    connect(m_session, &FileSession::saveFinished, this, &MyHomePageState::saveFinished);
 
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
     // The message's "Undo" takes back the step it speaks of, and only that.
@@ -48,13 +51,6 @@ MyHomePageState::MyHomePageState(QObject *parent)
 }
 
 MyHomePageState::~MyHomePageState() = default;
-
-TextEditor *MyHomePageState::valueText(int i) const
-{
-    if (!m_valueTexts || i < 0 || i >= int(m_valueTexts->size()))
-        return nullptr;
-    return (*m_valueTexts)[i];
-}
 
 void MyHomePageState::setEdited(bool edited)
 {
@@ -88,13 +84,10 @@ void MyHomePageState::dropSet()
 {
     // A load still under way belongs to the set that reset drops, and so
     // does an edited mark on its way.
-    ++m_loadGeneration;
+    m_session->leaveSet();
     m_editedMarkTimer.stop();
 
-    if (m_valueTexts) {
-        qDeleteAll(*m_valueTexts);
-        m_valueTexts.reset();
-    }
+    m_sheetEditors->dropValueTexts();
     setEdited(false);
     m_files.reset();
     m_fileNames.reset();
@@ -163,9 +156,9 @@ bool MyHomePageState::closeRequested()
                 if (ok && !self->m_isEdited)
                     approve();
             };
-            if (!self->m_isSaving)
+            if (!self->isSaving())
                 self->save();
-            if (!self->m_isSaving) { // nothing was left to write
+            if (!self->isSaving()) { // nothing was left to write
                 saved(true);
                 break;
             }
@@ -191,14 +184,7 @@ void MyHomePageState::setFilesAbsent()
 
 void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
 {
-    if (m_valueTexts)
-        qDeleteAll(*m_valueTexts);
-    std::vector<TextEditor *> editors;
-    editors.reserve(set.contents.size());
-    for (std::size_t i = 0; i < set.contents.size(); ++i)
-        editors.push_back(new TextEditor(this));
-
-    m_valueTexts = std::move(editors);
+    m_sheetEditors->makeValueTexts(set.contents.size());
     m_fileNames = std::move(set.fileNames);
     m_jsonContents = std::move(set.contents);
     // One collapsed flag per group of the reference, made with a set that

@@ -10,6 +10,8 @@
 #include "editor/search.h"
 #include "editor/scroll_keeper.h"
 #include "editor/search_hits.h"
+#include "editor/session.h"
+#include "editor/sheet_editors.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
 
@@ -59,8 +61,12 @@ class MyHomePageState : public QObject
     Q_PROPERTY(QColor sheetDark READ sheetDark CONSTANT)
     Q_PROPERTY(QColor editedDark READ editedDark CONSTANT)
 
+    /// The text editors behind the sheets' fields, and where the add sheet
+    /// adds a key. The editor properties below are the sheet editors'.
+    Q_PROPERTY(tallywick::SheetEditors *sheetEditors READ sheetEditors CONSTANT)
+
     // Text editors behind the text fields; they live as long as the state.
-    /// The "Group key:" field of the add sheet.
+    /// The "Group key:" field of the add sheet (the sheet editors').
     Q_PROPERTY(tallywick::TextEditor *groupKeyText READ groupKeyText CONSTANT)
     /// The file name typed for a new language.
     Q_PROPERTY(tallywick::TextEditor *languageNameText READ languageNameText CONSTANT)
@@ -132,6 +138,9 @@ class MyHomePageState : public QObject
     /// than the body; the key column stays.
     Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
 
+    /// The load and save session: whether a load or save runs, and the
+    /// load's progress. The three properties below are the session's.
+    Q_PROPERTY(tallywick::FileSession *session READ session CONSTANT)
     /// A load is under way (between the dialog closing and the set shown).
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// Share of the bytes of the set that the running load has read, 0 to 1.
@@ -166,9 +175,10 @@ public:
     QColor sheetDark() const { return m_look->sheetDark(); }
     QColor editedDark() const { return m_look->editedDark(); }
 
-    TextEditor *groupKeyText() const { return m_groupKeyText; }
-    TextEditor *languageNameText() const { return m_languageNameText; }
-    TextEditor *stringKeyText() const { return m_stringKeyText; }
+    SheetEditors *sheetEditors() const { return m_sheetEditors; }
+    TextEditor *groupKeyText() const { return m_sheetEditors->groupKeyText(); }
+    TextEditor *languageNameText() const { return m_sheetEditors->languageNameText(); }
+    TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
     TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
     qreal groupListScroll() const { return m_scrollKeeper->offset(); }
@@ -189,9 +199,9 @@ public:
     int languageCount() const { return m_files ? int(m_files->size()) : 0; }
 
     /// The value editors, one per language file; null while absent.
-    const std::vector<TextEditor *> *valueTexts() const { return m_valueTexts ? &*m_valueTexts : nullptr; }
+    const std::vector<TextEditor *> *valueTexts() const { return m_sheetEditors->valueTexts(); }
     /// Value editor `i`, or null when there is none.
-    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const;
+    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const { return m_sheetEditors->valueText(i); }
 
     /// The parsed contents, one per language file; null while absent.
     std::vector<boost::json::object> *jsonContents() { return m_jsonContents ? &*m_jsonContents : nullptr; }
@@ -201,7 +211,7 @@ public:
     const std::vector<bool> *groupExpanded() const { return m_groupExpanded ? &*m_groupExpanded : nullptr; }
     /// Which objects below the groups show their keys.
     const NestedExpansion &nestedExpansion() const { return m_nested; }
-    QStringList addPath() const { return m_addPath; }
+    QStringList addPath() const { return m_sheetEditors->addPath(); }
 
     bool openEnabled() const { return !hasFiles(); }
     bool saveEnabled() const { return m_isEdited; }
@@ -232,9 +242,10 @@ public:
     /// An edited mark is on its way: the timer above runs.
     Q_INVOKABLE bool editedMarkPending() const { return m_editedMarkTimer.isActive(); }
 
-    bool isLoading() const { return m_isLoading; }
-    qreal loadProgress() const { return m_loadProgress; }
-    bool isSaving() const { return m_isSaving; }
+    FileSession *session() const { return m_session; }
+    bool isLoading() const { return m_session->isLoading(); }
+    qreal loadProgress() const { return m_session->loadProgress(); }
+    bool isSaving() const { return m_session->isSaving(); }
 
     QString windowTitle() const;
     /// The open set as the title and the close question name it:
@@ -275,11 +286,11 @@ public:
     /// Turns the event loop until the save under way, if any, has ended: the
     /// window calls it after its loop has ended, so that closing it during a
     /// save still writes every file.
-    void waitForSave();
+    void waitForSave() { m_session->waitForSave(); }
     /// Where this state writes the plain lines of its loads and saves (the
     /// marker lines around the group check, an error line), in the order
     /// they happen; the standard streams unless given another.
-    void setLinePrinter(console::Printer printer);
+    void setLinePrinter(console::Printer printer) { m_session->setLinePrinter(std::move(printer)); }
     /// Back to no set open; keeps the look. An open set goes into the
     /// history, so that undo brings it back with its unsaved edits, and the
     /// message bar offers "Undo".
@@ -374,8 +385,8 @@ public:
     /// Empties the string key and every value editor, then raises the add
     /// sheet in group mode (no index) or string mode.
     void _rowAddNewGroupOrString(std::optional<int> groupIndex);
-    void _clearEditTexts();
-    void setAddPath(const QStringList &keyPath);
+    void _clearEditTexts() { m_sheetEditors->clearEditTexts(); }
+    void setAddPath(const QStringList &keyPath) { m_sheetEditors->setAddPath(keyPath); }
     /// Raises the file dialog and hands its pick to `then`.
     void pickThen(void (MyHomePageState::*then)(const QStringList &));
     /// The reference's group `groupIndex` when `keyPath` names an object in
@@ -442,6 +453,7 @@ signals:
     /// The texts or keys held in the contents changed (an edit, a delete, an
     /// add); the group list describes itself anew.
     void contentsChanged();
+    /// The session's signals, passed on (also loadFinished and saveFinished).
     void isLoadingChanged();
     void loadProgressChanged();
     void isSavingChanged();
@@ -464,6 +476,7 @@ signals:
     /// Asks the group list to bring group `groupIndex` into view, and its row
     /// at `keyPath` (whose last key is `stringKey`) when that is not empty.
     void revealRequested(int groupIndex, const QString &stringKey, const QStringList &keyPath);
+    /// The sheet editors' signal, passed on.
     void addPathChanged();
     /// Raises the add sheet; `groupMode` is false in string mode.
     void addSheetRequested(bool groupMode);
@@ -498,6 +511,11 @@ private:
     LoadedSet takeLanguages(int count);
 
     void setFilesAbsent();
+    /// Takes what a load of `files` read: the set, or why there is none.
+    void takeLoadResult(LoadResult &result);
+    /// Takes languages read to join the open set, when that set is still
+    /// the one of `generation` (a setGeneration).
+    void joinReadLanguages(LoadResult &result, quint64 generation);
     /// Back to no set open, the set forgotten; keeps the look.
     void dropSet();
     void replaceSet(LoadedSet &&set, bool keepFiles);
@@ -515,18 +533,14 @@ private:
     /// Shows `text` with an "Undo" that takes back the step just done.
     void offerUndo(const QString &text);
 
-    TextEditor *m_groupKeyText;
-    TextEditor *m_languageNameText;
-    TextEditor *m_stringKeyText;
+    SheetEditors *m_sheetEditors = new SheetEditors(this);
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
-    std::optional<std::vector<TextEditor *>> m_valueTexts;
     std::optional<QStringList> m_fileNames;
     std::optional<std::vector<boost::json::object>> m_jsonContents;
     std::optional<std::vector<bool>> m_groupExpanded;
     NestedExpansion m_nested;
-    QStringList m_addPath;
 
     Look *m_look = new Look(this);
     // Made before the group list, which follows it.
@@ -538,14 +552,7 @@ private:
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 
-    bool m_isLoading = false;
-    qreal m_loadProgress = 0;
-    bool m_isSaving = false;
-    /// The file-open dialog is up; a second "open" waits for it.
-    bool m_isPicking = false;
-    /// Counts reset and every new load, so that a load that ends after the
-    /// state moved on leaves nothing behind.
-    quint64 m_loadGeneration = 0;
+    FileSession *m_session = new FileSession(this);
     quint64 m_contentsRevision = 0;
     quint64 m_setGeneration = 0;
 
@@ -559,7 +566,6 @@ private:
     bool m_closeApproved = false;
     /// The history position right after the step that the message's "Undo" takes back.
     std::optional<quint64> m_undoOffer;
-    console::Printer m_printLine = console::print;
 };
 
 } // namespace tallywick

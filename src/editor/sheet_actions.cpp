@@ -152,15 +152,16 @@ void MyHomePageState::_editItemDialog(const QString &groupKey, const QString &st
 
 void MyHomePageState::editItemDialogAt(const QString &groupKey, const QStringList &keyPath)
 {
-    if (!m_jsonContents || !m_valueTexts || keyPath.isEmpty())
+    const std::vector<TextEditor *> *editors = m_sheetEditors->valueTexts();
+    if (!m_jsonContents || !editors || keyPath.isEmpty())
         return;
     const QByteArray group = json::toUtf8(groupKey);
     const auto &contents = *m_jsonContents;
-    for (std::size_t i = 0; i < m_valueTexts->size(); ++i) {
+    for (std::size_t i = 0; i < editors->size(); ++i) {
         // A file without a text under the key opens with an empty field.
         const boost::json::value *value =
             i < contents.size() ? nested::valueAt(sheet::groupObject(contents[i], json::view(group)), keyPath) : nullptr;
-        (*m_valueTexts)[i]->setText(value && value->is_string() ? json::toQString(value->get_string()) : QString());
+        (*editors)[i]->setText(value && value->is_string() ? json::toQString(value->get_string()) : QString());
     }
     emit editSheetRequested(groupKey, keyPath.last(), keyPath);
 }
@@ -196,18 +197,19 @@ void MyHomePageState::saveItemChanges(const QString &groupKey, const QString &st
 
 void MyHomePageState::saveItemChangesAt(const QString &groupKey, const QStringList &keyPath)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || !m_valueTexts || keyPath.isEmpty())
+    const std::vector<TextEditor *> *editors = m_sheetEditors->valueTexts();
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || !editors || keyPath.isEmpty())
         return;
     const QByteArray group = json::toUtf8(groupKey);
     const Utf8Keys keys(keyPath);
     const boost::json::string_view key = keys.views.back();
     auto &contents = *m_jsonContents;
     ChangeRecorder recorder(contents);
-    for (std::size_t i = 0; i < contents.size() && i < m_valueTexts->size(); ++i)
+    for (std::size_t i = 0; i < contents.size() && i < editors->size(); ++i)
         watchForWriting(recorder, contents, i, json::view(group), keys);
     bool wrote = false;
-    for (std::size_t i = 0; i < contents.size() && i < m_valueTexts->size(); ++i) {
-        const QByteArray text = json::toUtf8((*m_valueTexts)[i]->text());
+    for (std::size_t i = 0; i < contents.size() && i < editors->size(); ++i) {
+        const QByteArray text = json::toUtf8((*editors)[i]->text());
         boost::json::object &content = contents[i];
         // A value of another kind on the way, or under the key, was shown
         // read-only and stays as it is.
@@ -245,18 +247,9 @@ void MyHomePageState::addGroupPressed()
 {
     if (!hasFiles())
         return;
-    m_groupKeyText->clear();
+    m_sheetEditors->groupKeyText()->clear();
     setAddPath({});
     _rowAddNewGroupOrString(std::nullopt);
-}
-
-void MyHomePageState::_clearEditTexts()
-{
-    m_stringKeyText->clear();
-    if (m_valueTexts) {
-        for (TextEditor *editor : *m_valueTexts)
-            editor->clear();
-    }
 }
 
 void MyHomePageState::_rowAddNewGroupOrString(std::optional<int> groupIndex)
@@ -267,16 +260,14 @@ void MyHomePageState::_rowAddNewGroupOrString(std::optional<int> groupIndex)
 
 QString MyHomePageState::addGroupOrString(bool groupMode)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || !m_valueTexts)
+    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || !m_sheetEditors->valueTexts())
         return QStringLiteral("No set is open");
-    const QString groupKey = m_groupKeyText->text();
-    const QString stringKey = m_stringKeyText->text();
+    const QString groupKey = m_sheetEditors->groupKeyText()->text();
+    const QString stringKey = m_sheetEditors->stringKeyText()->text();
     const QByteArray group = json::toUtf8(groupKey);
     const QByteArray key = json::toUtf8(stringKey);
     auto &contents = *m_jsonContents;
-    auto typed = [this](std::size_t i) {
-        return i < m_valueTexts->size() ? (*m_valueTexts)[i]->text() : QString();
-    };
+    auto typed = [this](std::size_t i) { return m_sheetEditors->valueTextAt(i); };
 
     int groupIndex = -1;
     QStringList revealKeys = stringKey.isEmpty() ? QStringList() : QStringList{stringKey};
@@ -317,18 +308,19 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
         const auto found = reference.find(json::view(group));
         if (found == reference.end())
             return QStringLiteral("The group \"%1\" is not in the files").arg(groupKey);
-        // The key goes into the group, or into the object at m_addPath below it.
-        const Utf8Keys path(QStringList(m_addPath) << stringKey);
+        // The key goes into the group, or into the object at the add path below it.
+        const QStringList addPath = m_sheetEditors->addPath();
+        const Utf8Keys path(QStringList(addPath) << stringKey);
         const std::vector<boost::json::string_view> above(path.views.begin(), path.views.end() - 1);
         const boost::json::object *referenceGroup = sheet::groupObject(reference, json::view(group));
         const boost::json::value *holder = above.empty() ? nullptr : nested::valueAt(referenceGroup, above);
         if (!above.empty() && (!holder || !holder->is_object()))
-            return QStringLiteral("\"%1\" is not in the files").arg(nested::pathTitle(groupKey, m_addPath));
+            return QStringLiteral("\"%1\" is not in the files").arg(nested::pathTitle(groupKey, addPath));
         const boost::json::object *referenceHolder = above.empty() ? referenceGroup : &holder->get_object();
         if (referenceHolder && referenceHolder->contains(json::view(key)))
             return above.empty() ? QStringLiteral("The string key \"%1\" already exists in this group").arg(stringKey)
                                  : QStringLiteral("The string key \"%1\" already exists in %2")
-                                       .arg(stringKey, nested::pathTitle(groupKey, m_addPath));
+                                       .arg(stringKey, nested::pathTitle(groupKey, addPath));
         // Another file may hold the key already: it keeps its value, and a
         // different text typed for it is refused rather than dropped. So is
         // a text for a file that holds a value of another kind on the way.
@@ -354,7 +346,7 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
                 continue;
             object->emplace(json::view(key), json::view(json::toUtf8(typed(i))));
         }
-        revealKeys = QStringList(m_addPath) << stringKey;
+        revealKeys = QStringList(addPath) << stringKey;
     }
 
     noteContentsChanged();

@@ -7,6 +7,10 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/group_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_entries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sheet_editors.h
+    ${CMAKE_CURRENT_LIST_DIR}/sheet_editors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/session.h
+    ${CMAKE_CURRENT_LIST_DIR}/session.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load_data.cpp
     ${CMAKE_CURRENT_LIST_DIR}/language_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/load_set.h

@@ -20,12 +20,12 @@ void MyHomePageState::startHistory()
 
 bool MyHomePageState::canUndo() const
 {
-    return m_history.canUndo() && !m_isLoading;
+    return m_history.canUndo() && !isLoading();
 }
 
 bool MyHomePageState::canRedo() const
 {
-    return m_history.canRedo() && !m_isLoading;
+    return m_history.canRedo() && !isLoading();
 }
 
 bool MyHomePageState::differsFromSaved() const
@@ -114,7 +114,7 @@ void MyHomePageState::reopenSet(EditStep &step)
 void MyHomePageState::reset()
 {
     // An open set goes into the history, so that undo brings it back.
-    if (hasFiles() && m_jsonContents && !m_isLoading && m_files->size() == qsizetype(m_jsonContents->size())) {
+    if (hasFiles() && m_jsonContents && !isLoading() && m_files->size() == qsizetype(m_jsonContents->size())) {
         EditStep step{.label = QStringLiteral("reset"), .closesSet = true};
         closeSet(step);
         pushStep(std::move(step));

@@ -58,6 +58,22 @@ struct SearchForeign
     QML_UNCREATABLE("Search belongs to the editor state.")
 };
 
+struct SheetEditorsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::SheetEditors)
+    QML_NAMED_ELEMENT(SheetEditors)
+    QML_UNCREATABLE("The sheet editors belong to the editor state.")
+};
+
+struct FileSessionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::FileSession)
+    QML_NAMED_ELEMENT(FileSession)
+    QML_UNCREATABLE("The session belongs to the editor state.")
+};
+
 struct SearchHitsForeign
 {
     Q_GADGET

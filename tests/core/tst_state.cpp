@@ -35,6 +35,7 @@ private slots:
     void enablingInEachState_data();
     void enablingInEachState();
     void setterEmitsOnlyOnChange();
+    void sheetEditorsFollowTheSet();
     void registrationFailureWritesOneLine();
     void registrationInstallsTheService();
 };
@@ -220,6 +221,43 @@ void StateTest::setterEmitsOnlyOnChange()
     state.searchFieldText()->setText(QStringLiteral("a"));
     QCOMPARE(scroll.count(), 1);
     QCOMPARE(text.count(), 1);
+}
+
+// The sheets' editors are the state's sub-object: QML reaches them through
+// either name, the add path's signal reaches the state, and the value
+// editors come new with each set.
+void StateTest::sheetEditorsFollowTheSet()
+{
+    MyHomePageState state;
+    SheetEditors *editors = state.sheetEditors();
+    QCOMPARE(state.groupKeyText(), editors->groupKeyText());
+    QCOMPARE(state.stringKeyText(), editors->stringKeyText());
+    QCOMPARE(state.languageNameText(), editors->languageNameText());
+
+    QSignalSpy path(&state, &MyHomePageState::addPathChanged);
+    editors->setAddPath({QStringLiteral("MENU")});
+    state.setAddPath({QStringLiteral("MENU")});
+    QCOMPARE(path.count(), 1);
+    QCOMPARE(state.addPath(), QStringList{QStringLiteral("MENU")});
+
+    state.commitLoadedSet(makeSet({R"({"g": {"k": "v"}})", R"({"g": {"k": "w"}})"}));
+    QCOMPARE(state.valueTexts()->size(), std::size_t(2));
+    QCOMPARE(state.valueText(1), editors->valueText(1));
+    QVERIFY(!state.valueText(2));
+    QVERIFY(!state.valueText(-1));
+    state.groupKeyText()->setText(QStringLiteral("g"));
+    state.stringKeyText()->setText(QStringLiteral("k"));
+    state.valueText(0)->setText(QStringLiteral("typed"));
+    state._clearEditTexts();
+    QCOMPARE(state.groupKeyText()->text(), QStringLiteral("g"));
+    QVERIFY(state.stringKeyText()->text().isEmpty());
+    QVERIFY(state.valueText(0)->text().isEmpty());
+
+    // A new set brings editors of its own, empty.
+    state.valueText(0)->setText(QStringLiteral("typed"));
+    state.commitLoadedSet(makeSet({R"({"g": {}})"}));
+    QCOMPARE(state.valueTexts()->size(), std::size_t(1));
+    QVERIFY(state.valueText(0)->text().isEmpty());
 }
 
 void StateTest::registrationFailureWritesOneLine()

@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 using namespace tallywick;
@@ -419,6 +421,41 @@ private slots:
             QVERIFY(progress[i] >= progress[i - 1]);
         QCOMPARE(setChanges, 1);
         QCOMPARE(session.state.fileNames(), QStringList({"f0.json", "f1.json"}));
+    }
+
+    // Loads and saves run in the state's session, whose signals reach the
+    // state once each: those of a load, of the empty pick's end, and of a save.
+    void sessionSignalsReachTheState()
+    {
+        LoadSession session;
+        FileSession *files = session.state.session();
+        const auto spyBoth = [&](auto sessionSignal, auto stateSignal) {
+            return std::make_pair(std::make_unique<QSignalSpy>(files, sessionSignal),
+                                  std::make_unique<QSignalSpy>(&session.state, stateSignal));
+        };
+        const auto loading = spyBoth(&FileSession::isLoadingChanged, &MyHomePageState::isLoadingChanged);
+        const auto progress = spyBoth(&FileSession::loadProgressChanged, &MyHomePageState::loadProgressChanged);
+        const auto finished = spyBoth(&FileSession::loadFinished, &MyHomePageState::loadFinished);
+        const auto saving = spyBoth(&FileSession::isSavingChanged, &MyHomePageState::isSavingChanged);
+        const auto saved = spyBoth(&FileSession::saveFinished, &MyHomePageState::saveFinished);
+
+        QVERIFY(session.open({}));
+        QVERIFY(session.open(writeSet(session.folder, {R"({"a": {"k": "v", "l": "w"}})"})));
+        QCOMPARE(files->loadProgress(), 1.0);
+        session.state.deleteItem(QStringLiteral("a"), QStringLiteral("k"));
+        session.state.save();
+        QVERIFY(files->isSaving());
+        session.state.waitForSave();
+        QVERIFY(!session.state.isEdited());
+
+        QCOMPARE(finished.first->count(), 2);
+        QCOMPARE(loading.first->count(), 2);
+        QVERIFY(progress.first->count() >= 2);
+        QCOMPARE(saving.first->count(), 2);
+        QCOMPARE(saved.first->count(), 1);
+        QCOMPARE(saved.first->first().at(0).toBool(), true);
+        for (const auto *pair : {&loading, &progress, &finished, &saving, &saved})
+            QCOMPARE(pair->second->count(), pair->first->count());
     }
 
     void destroyingTheStateDuringALoadIsSafe()
