@@ -8,7 +8,6 @@
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
 #include "editor/search.h"
-#include "editor/scroll_keeper.h"
 #include "editor/search_hits.h"
 #include "editor/session.h"
 #include "editor/sheet_editors.h"
@@ -123,7 +122,6 @@ class MyHomePageState : public QObject
 
     /// The group list, one flat row per group header bar, strip or string row.
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
-    Q_PROPERTY(tallywick::ScrollKeeper *scrollKeeper READ scrollKeeper CONSTANT)
     /// Search: its flag, text and field, and the count of hits.
     Q_PROPERTY(tallywick::Search *search READ search CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
@@ -181,11 +179,11 @@ public:
     TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
     TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
-    qreal groupListScroll() const { return m_scrollKeeper->offset(); }
+    qreal groupListScroll() const { return m_groupListScroll; }
     qreal columnScroll() const { return m_columnScroll; }
     void setColumnScroll(qreal offset);
     Completeness *completeness() const { return m_completeness; }
-    void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
+    void setGroupListScroll(qreal offset);
 
     bool isEdited() const { return m_isEdited; }
     bool isSearching() const { return m_search->isSearching(); }
@@ -230,7 +228,6 @@ public:
     Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
 
     GroupListModel *groupList() const { return m_groupList; }
-    ScrollKeeper *scrollKeeper() const { return m_scrollKeeper; }
     Search *search() const { return m_search; }
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
@@ -534,6 +531,7 @@ private:
     void offerUndo(const QString &text);
 
     SheetEditors *m_sheetEditors = new SheetEditors(this);
+    qreal m_groupListScroll = 0;
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
@@ -546,7 +544,6 @@ private:
     // Made before the group list, which follows it.
     MissingRows *m_missingRows = new MissingRows(this);
     GroupListModel *m_groupList;
-    ScrollKeeper *m_scrollKeeper;
     Search *m_search = new Search(this);
     TransientMessage *m_message = new TransientMessage(this);
     Completeness *m_completeness = new Completeness(this);

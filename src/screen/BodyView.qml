@@ -7,12 +7,12 @@ import QtQuick.Controls
 // model of rows (header bars, strips, string rows, gaps) from which only the
 // rows in view are built, and built again from reused delegates.
 //
-// Where the list is scrolled lives in the editor's scroll keeper, as the
-// exact offset of the list with every row at its own height, which the model
-// can compute and a ListView, which estimates the rows it has not built,
-// cannot. The view reports its moves to the keeper and places itself at the
-// keeper's offset when that moves, and after each change of the rows, once
-// the list has seen the change too.
+// The scroll offset lives in the editor state as the exact offset of the
+// list with every row at its own height, which the model can compute and a
+// ListView, which estimates the rows it has not built, cannot. The view
+// writes it on every move and follows it when the state changes it: after a
+// change of the rows, after the layout was replaced, and when the list got
+// shorter.
 Item {
     id: body
 
@@ -30,7 +30,11 @@ Item {
     /// How far the value columns are moved left: the state's offset, kept in range.
     readonly property real columnOffset: sideways ? Math.min(editor.columnScroll, valuesWidth - valuesShown) : 0
     readonly property alias listView: list
-    readonly property ScrollKeeper keeper: editor.scrollKeeper
+
+    // Set while the view moves itself to the state's offset, and while the
+    // layout is being replaced: the view's position then says nothing.
+    property bool placing: false
+    property bool holding: false
 
     LanguageHeader {
         id: header
@@ -85,7 +89,7 @@ Item {
             onAddInsideRequested: body.editor.addStringInPressed(content.groupIndex, content.keyPath)
         }
 
-        onContentYChanged: body.keeper.viewMoved(body.viewOffset())
+        onContentYChanged: body.noteScrolled()
 
         // Sideways: a horizontal wheel, or the vertical wheel with Shift.
         WheelHandler {
@@ -128,7 +132,7 @@ Item {
     }
 
     Binding {
-        target: body.keeper
+        target: body.editor.groupList
         property: "viewportHeight"
         value: list.height
     }
@@ -142,20 +146,33 @@ Item {
         return body.editor.groupList.rowTop(row) + (list.contentY - item.y)
     }
 
-    /// Moves the view so that its top shows the keeper's offset.
-    function followKeeper() {
-        const offset = keeper.offset
-        list.forceLayout()
-        if (Math.abs(viewOffset() - offset) <= 0.5)
+    function noteScrolled() {
+        if (placing || holding)
             return
-        const model = editor.groupList
+        body.editor.groupListScroll = viewOffset()
+    }
+
+    /// Moves the view so that its top shows `offset`.
+    function placeAt(offset) {
+        const model = body.editor.groupList
         const row = model.rowAtOffset(offset)
         if (row < 0)
             return
+        placing = true
+        list.forceLayout()
         list.positionViewAtIndex(row, ListView.Beginning)
         const item = list.itemAtIndex(row)
         if (item)
             list.contentY = item.y + (offset - model.rowTop(row))
+        placing = false
+    }
+
+    function followState() {
+        if (placing || holding)
+            return
+        list.forceLayout()
+        if (Math.abs(viewOffset() - body.editor.groupListScroll) > 0.5)
+            placeAt(body.editor.groupListScroll)
     }
 
     /// Brings `row` into view, moving as little as it takes.
@@ -164,25 +181,12 @@ Item {
             return
         list.forceLayout()
         list.positionViewAtIndex(row, ListView.Contain)
-        keeper.offset = viewOffset()
-    }
-
-    Connections {
-        target: body.keeper
-        function onOffsetChanged() { body.followKeeper() }
-    }
-
-    // A change of the rows may come as several inserts and removals in a
-    // row; the view places itself once they are all done.
-    Connections {
-        target: body.editor.groupList
-        function onRowsInserted() { Qt.callLater(body.followKeeper) }
-        function onRowsRemoved() { Qt.callLater(body.followKeeper) }
-        function onModelReset() { Qt.callLater(body.followKeeper) }
+        noteScrolled()
     }
 
     Connections {
         target: body.editor
+        function onGroupListScrollChanged() { body.followState() }
         function onRevealRequested(groupIndex, stringKey, keyPath) {
             const model = body.editor.groupList
             let row = keyPath.length > 0 ? model.pathRow(groupIndex, keyPath) : -1
@@ -192,5 +196,15 @@ Item {
         }
     }
 
-    Component.onCompleted: followKeeper()
+    Connections {
+        target: body.editor.groupList
+        function onLayoutAboutToBeReplaced() { body.holding = true }
+        function onLayoutReplaced() {
+            body.holding = false
+            body.placeAt(body.editor.groupListScroll)
+        }
+        function onGeometryChanged() { body.followState() }
+    }
+
+    Component.onCompleted: placeAt(editor.groupListScroll)
 }

@@ -70,7 +70,6 @@ private slots:
     void searchSwitchKeepsTheTopGroupInPlace();
     void changesAboveTheTopMoveTheOffsetWithThem();
     void offsetComesBackWithinRangeWhenTheListShrinks();
-    void viewReportsWaitUntilTheRowsSettled();
 
 private:
     std::unique_ptr<MyHomePageState> m_state;
@@ -317,7 +316,7 @@ void GroupListModelTest::searchSwitchKeepsTheTopGroupInPlace()
 {
     m_state->commitLoadedSet(generatedSet(2, 300, 20));
     GroupListModel &m = *model();
-    m_state->scrollKeeper()->setViewportHeight(600);
+    m.setViewportHeight(600);
     QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
 
     // The view's top is 7 into the header bar of group 50.
@@ -339,7 +338,7 @@ void GroupListModelTest::changesAboveTheTopMoveTheOffsetWithThem()
 {
     m_state->commitLoadedSet(generatedSet(1, 40, 5));
     GroupListModel &m = *model();
-    m_state->scrollKeeper()->setViewportHeight(300);
+    m.setViewportHeight(300);
     const qreal top = m.rowTop(m.headerRow(10)) + 4;
     m_state->setGroupListScroll(top);
 
@@ -358,7 +357,7 @@ void GroupListModelTest::offsetComesBackWithinRangeWhenTheListShrinks()
 {
     m_state->commitLoadedSet(generatedSet(1, 3, 30));
     GroupListModel &m = *model();
-    m_state->scrollKeeper()->setViewportHeight(400);
+    m.setViewportHeight(400);
     m_state->toggleGroup(2);
     m_state->setGroupListScroll(m.contentHeight() - 400);
 
@@ -369,35 +368,8 @@ void GroupListModelTest::offsetComesBackWithinRangeWhenTheListShrinks()
     // A taller view has less range.
     m_state->toggleGroup(0);
     m_state->setGroupListScroll(m.contentHeight() - 400);
-    m_state->scrollKeeper()->setViewportHeight(800);
+    m.setViewportHeight(800);
     QCOMPARE(m_state->groupListScroll(), m.contentHeight() - 800);
-}
-
-void GroupListModelTest::viewReportsWaitUntilTheRowsSettled()
-{
-    m_state->commitLoadedSet(generatedSet(1, 40, 5));
-    GroupListModel &m = *model();
-    ScrollKeeper &keeper = *m_state->scrollKeeper();
-    keeper.setViewportHeight(300);
-    const qreal top = m.rowTop(m.headerRow(10));
-    keeper.setOffset(top);
-    QSignalSpy moved(&keeper, &ScrollKeeper::offsetChanged);
-
-    // The rows move the offset. It moves at once, but is announced
-    // when the event loop comes round, once every view has the new rows; what
-    // a view reports until then is its own reaction to the change.
-    m_state->toggleGroup(2);
-    QCOMPARE(keeper.offset(), top + 5 * stringRow - strip);
-    keeper.viewMoved(0);
-    QCOMPARE(keeper.offset(), top + 5 * stringRow - strip);
-    QCOMPARE(moved.count(), 0);
-    QVERIFY(moved.wait());
-    QCOMPARE(moved.count(), 1);
-
-    // Then a report is the user's move, and taken.
-    keeper.viewMoved(20);
-    QCOMPARE(keeper.offset(), 20.0);
-    QCOMPARE(moved.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(GroupListModelTest)

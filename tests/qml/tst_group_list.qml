@@ -257,9 +257,6 @@ Item {
 
         function test_scrollOffsetLivesInTheState() {
             openSet([{ name: "en.json", text: groups(200, 20) }])
-            // The event loop comes round between the load and the user's
-            // next move, as it does between two inputs.
-            wait(0)
             // Scrolled to group 50 by the view: the state has the exact offset.
             list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
@@ -267,13 +264,12 @@ Item {
             // Search on expands every group: group 50 stays at the top.
             editor.searchSwitch()
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
-            tryVerify(() => list.indexAt(0, list.contentY) === model.headerRow(50))
+            compare(list.indexAt(0, list.contentY), model.headerRow(50))
 
             // The state moves the view.
             editor.groupListScroll = model.rowTop(model.stringRow(120, "k5")) + 10
             compare(list.indexAt(0, list.contentY), model.stringRow(120, "k5"))
 
-            wait(0)
             // Near the end, then every group collapses: the list is much
             // shorter and the offset comes back within it.
             list.positionViewAtEnd()
