@@ -42,15 +42,10 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         visible: body.editor.hasFileNames
         height: visible ? 50 : 0
-        look: body.editor.look
-        fileNames: body.editor.fileNames
-        languageCount: body.editor.languageCount
-        completeness: body.editor.completeness
-        isEdited: body.editor.isEdited
+        editor: body.editor
         cellWidth: body.cellWidth
         columnOffset: body.columnOffset
         sideways: body.sideways
-        onAddLanguageRequested: body.editor.addLanguagePressed()
     }
 
     ListView {
@@ -72,21 +67,11 @@ Item {
         ScrollBar.vertical: ThumbScrollBar {}
 
         delegate: MainKeyContent {
-            id: content
             width: list.width
-            look: body.editor.look
-            languageCount: body.editor.languageCount
-            searchHits: body.editor.searchHits
-            missingRows: body.editor.missingRows
+            editor: body.editor
             cellWidth: body.cellWidth
             columnOffset: body.columnOffset
             sideways: body.sideways
-            onGroupToggleRequested: body.editor.toggleGroup(content.groupIndex)
-            onAddStringRequested: body.editor.addStringPressed(content.groupIndex)
-            onNestedToggleRequested: body.editor.toggleNested(content.groupIndex, content.keyPath)
-            onEditRequested: body.editor.editItemAt(content.groupIndex, content.keyPath)
-            onDeleteRequested: body.editor.deleteItemAt(content.groupKey, content.keyPath)
-            onAddInsideRequested: body.editor.addStringInPressed(content.groupIndex, content.keyPath)
         }
 
         onContentYChanged: body.noteScrolled()

@@ -10,25 +10,15 @@ import Tallywick
 Rectangle {
     id: header
 
-    required property Look look
-    /// The set's display names, the languages whose texts are shown (none
-    /// while the set is not open), and what share of the reference each holds.
-    required property var fileNames
-    required property int languageCount
-    required property Completeness completeness
-    /// The set has changes that are not saved: the "(*)" mark.
-    required property bool isEdited
+    required property MyHomePageState editor
     /// Width of every cell: the body's width over the languages plus one.
     required property real cellWidth
     /// How far the language cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
     property bool sideways: false
 
-    /// "+ lang" was pressed.
-    signal addLanguageRequested()
-
     height: 50
-    color: look.headerFill
+    color: editor.headerFill
 
     // Cell 0: the edited mark and "+ lang"; at the readable minimum width
     // both always fit.
@@ -36,7 +26,7 @@ Rectangle {
         objectName: "headerCell0"
         width: header.cellWidth
         height: parent.height
-        visible: header.languageCount > 0
+        visible: header.editor.hasFiles
 
         Row {
             anchors.centerIn: parent
@@ -45,7 +35,7 @@ Rectangle {
             Text {
                 objectName: "editedMark"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.isEdited
+                visible: header.editor.isEdited
                 text: "(*)"
                 color: "white"
                 font.pixelSize: 14
@@ -54,10 +44,10 @@ Rectangle {
                 objectName: "addLanguageButton"
                 anchors.verticalCenter: parent.verticalCenter
                 height: 32
-                look: header.look
+                look: header.editor.look
                 text: "+ lang"
-                labelColor: header.look.accent
-                onClicked: header.addLanguageRequested()
+                labelColor: header.editor.accent
+                onClicked: header.editor.addLanguagePressed()
             }
         }
     }
@@ -76,7 +66,7 @@ Rectangle {
 
             Repeater {
                 // No cells while no set is open (a rejected set has no languages).
-                model: header.languageCount
+                model: header.editor.hasFiles ? header.editor.languageCount : 0
 
                 delegate: Item {
                     id: cell
@@ -91,7 +81,7 @@ Rectangle {
                         x: 10
                         width: 5
                         height: parent.height
-                        color: header.look.separatorColor
+                        color: header.editor.separatorColor
                     }
                     Column {
                         anchors { left: parent.left; leftMargin: 15; right: parent.right; verticalCenter: parent.verticalCenter }
@@ -102,7 +92,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: header.fileNames[cell.index] ?? ""
+                            text: header.editor.fileNames[cell.index] ?? ""
                             color: "white"
                             font.bold: true
                             font.pixelSize: 14
@@ -111,8 +101,8 @@ Rectangle {
                             objectName: "completeness"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            readonly property var share: header.completeness.shares[cell.index]
-                            readonly property int placeholders: header.completeness.placeholderDifferences[cell.index] ?? 0
+                            readonly property var share: header.editor.completeness.shares[cell.index]
+                            readonly property int placeholders: header.editor.completeness.placeholderDifferences[cell.index] ?? 0
                             text: share === undefined ? ""
                                   : share + " %" + (placeholders > 0 ? "  ·  " + placeholders + (placeholders === 1 ? " placeholder" : " placeholders") : "")
                             elide: Text.ElideRight

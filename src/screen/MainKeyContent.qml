@@ -9,11 +9,7 @@ import Tallywick
 Item {
     id: row
 
-    required property Look look
-    required property int languageCount
-    /// The search hit and the missing row that Enter stepped to last are framed.
-    required property SearchHits searchHits
-    required property MissingRows missingRows
+    required property MyHomePageState editor
     required property real cellWidth
     /// How far the value columns are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -38,17 +34,7 @@ Item {
     required property int textCount
     required property var placeholderIssues
 
-    /// The header bar or strip was tapped: the entry opens or closes.
-    signal groupToggleRequested()
-    /// "+ String" on the header bar.
-    signal addStringRequested()
-    // What the string row asks for, passed on.
-    signal nestedToggleRequested()
-    signal editRequested()
-    signal deleteRequested()
-    signal addInsideRequested()
-
-    readonly property color barColor: Qt.rgba(look.accent.r, look.accent.g, look.accent.b, 200 / 255)
+    readonly property color barColor: Qt.rgba(editor.accent.r, editor.accent.g, editor.accent.b, 200 / 255)
 
     height: rowHeight
 
@@ -63,17 +49,17 @@ Item {
         MouseArea {
             objectName: "headerTapArea"
             anchors.fill: parent
-            onClicked: row.groupToggleRequested()
+            onClicked: row.editor.toggleGroup(row.groupIndex)
         }
         ActionButton {
             id: addString
             objectName: "addStringButton"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             height: 32
-            look: row.look
+            look: row.editor.look
             text: "+ String"
-            labelColor: row.look.accent
-            onClicked: row.addStringRequested()
+            labelColor: row.editor.accent
+            onClicked: row.editor.addStringPressed(row.groupIndex)
         }
         Text {
             objectName: "groupTitle"
@@ -103,7 +89,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: row.groupToggleRequested()
+            onClicked: row.editor.toggleGroup(row.groupIndex)
         }
         Text {
             anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
@@ -117,8 +103,7 @@ Item {
         objectName: "stringRow"
         visible: row.kind === GroupListModel.StringRow
         anchors.fill: parent
-        look: row.look
-        languageCount: row.languageCount
+        editor: row.editor
         cellWidth: row.cellWidth
         columnOffset: row.columnOffset
         sideways: row.sideways
@@ -136,13 +121,9 @@ Item {
         placeholderIssues: row.placeholderIssues
         // The search hit or the missing row that Enter stepped to last.
         currentHit: row.kind === GroupListModel.StringRow
-                    && ((row.searchHits.currentGroup === row.groupIndex
-                         && row.searchHits.currentKey === row.keyIndex)
-                        || (row.missingRows.currentGroup === row.groupIndex
-                            && row.missingRows.currentKey === row.keyIndex))
-        onToggleRequested: row.nestedToggleRequested()
-        onEditRequested: row.editRequested()
-        onDeleteRequested: row.deleteRequested()
-        onAddInsideRequested: row.addInsideRequested()
+                    && ((row.editor.searchHits.currentGroup === row.groupIndex
+                         && row.editor.searchHits.currentKey === row.keyIndex)
+                        || (row.editor.missingRows.currentGroup === row.groupIndex
+                            && row.editor.missingRows.currentKey === row.keyIndex))
     }
 }

@@ -13,8 +13,7 @@ import Tallywick
 Item {
     id: row
 
-    required property Look look
-    required property int languageCount
+    required property MyHomePageState editor
     required property real cellWidth
     /// How far the value cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -39,22 +38,14 @@ Item {
     /// Per file: how its placeholders differ from the reference's, or empty.
     property var placeholderIssues: []
 
-    /// A tap on the row: an object row opens or closes, a text row asks for
-    /// the edit sheet.
-    signal toggleRequested()
-    signal editRequested()
-    signal deleteRequested()
-    /// The "+" of an object row: a key inside it.
-    signal addInsideRequested()
-
     readonly property var kindMarks: ["", "missing", "number", "boolean", "null", "object", "array"]
     // The separators are drawn a hair short of opaque (alpha 254). The
     // software renderer gathers every opaque node into the region it culls
     // against; ten thin strips per row make that region hundreds of
     // rectangles, and a search keystroke that recolours every row in view
     // paid about 1.5 ms for it. The difference in colour cannot be seen.
-    readonly property color separatorFill: Qt.rgba(look.separatorColor.r, look.separatorColor.g,
-                                                   look.separatorColor.b, 254 / 255)
+    readonly property color separatorFill: Qt.rgba(editor.separatorColor.r, editor.separatorColor.g,
+                                                   editor.separatorColor.b, 254 / 255)
 
     Rectangle {
         objectName: "rowFill"
@@ -85,14 +76,15 @@ Item {
         MouseArea {
             objectName: "rowTapArea"
             anchors.fill: parent
-            onClicked: row.isObject ? row.toggleRequested() : row.editRequested()
+            onClicked: row.isObject ? row.editor.toggleNested(row.groupIndex, row.keyPath)
+                                    : row.editor.editItemAt(row.groupIndex, row.keyPath)
         }
 
         Rectangle {
             objectName: "keyCell"
             width: row.cellWidth
             height: parent.height
-            color: Qt.rgba(row.look.accent.r, row.look.accent.g, row.look.accent.b, 200 / 255)
+            color: Qt.rgba(row.editor.accent.r, row.editor.accent.g, row.editor.accent.b, 200 / 255)
 
             Item {
                 id: deleteButton
@@ -110,7 +102,7 @@ Item {
                     id: deleteArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.deleteRequested()
+                    onClicked: row.editor.deleteItemAt(row.groupKey, row.keyPath)
                 }
             }
             // A plain glyph, not an Icon: every row would carry a shape.
@@ -160,14 +152,14 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: "+"
-                    color: addInsideArea.pressed ? row.look.buttonFill : "white"
+                    color: addInsideArea.pressed ? row.editor.buttonFill : "white"
                     font { bold: true; pixelSize: 20 }
                 }
                 MouseArea {
                     id: addInsideArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.addInsideRequested()
+                    onClicked: row.editor.addStringInPressed(row.groupIndex, row.keyPath)
                 }
             }
         }
@@ -188,7 +180,7 @@ Item {
 
                 Repeater {
                     id: cellRepeater
-                    model: row.languageCount
+                    model: row.editor.languageCount
 
                     delegate: Item {
                         id: cell
