@@ -8,9 +8,9 @@
 #include <QColor>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tallywick {
 
