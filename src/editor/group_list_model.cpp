@@ -80,6 +80,8 @@ GroupListModel::GroupListModel(MyHomePageState *state, QObject *parent)
     connect(state, &MyHomePageState::searchTextChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isSearchingChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isDarkModeChanged, this, &GroupListModel::recolour);
+    connect(state->searchHits(), &SearchHits::currentChanged, this, &GroupListModel::reframe);
+    connect(state->missingRows(), &MissingRows::currentChanged, this, &GroupListModel::reframe);
 }
 
 int GroupListModel::rowCount(const QModelIndex &parent) const
@@ -109,6 +111,7 @@ QHash<int, QByteArray> GroupListModel::roleNames() const
         {OpenRole, "open"},
         {TextCountRole, "textCount"},
         {PlaceholderIssuesRole, "placeholderIssues"},
+        {CurrentHitRole, "currentHit"},
     };
 }
 
@@ -140,6 +143,15 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
         return m_layout[std::size_t(group)].expanded;
     case KeyIndexRole:
         return kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], offset - 1)) : -1;
+    case CurrentHitRole: {
+        if (kind != StringRow)
+            return false;
+        const int place = int(placeOfRow(m_layout[std::size_t(group)], offset - 1));
+        const SearchHits *hits = m_state->searchHits();
+        const MissingRows *missing = m_state->missingRows();
+        return (hits->currentGroup() == group && hits->currentKey() == place)
+            || (missing->currentGroup() == group && missing->currentKey() == place);
+    }
     default:
         break;
     }
@@ -742,6 +754,12 @@ void GroupListModel::recolour()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {RowColorRole});
+}
+
+void GroupListModel::reframe()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {CurrentHitRole});
 }
 
 void GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList &keyPath)

@@ -90,6 +90,7 @@ public:
         OpenRole,      ///< an object row that shows its keys
         TextCountRole, ///< texts inside an object row
         PlaceholderIssuesRole, ///< per file: how its text's placeholders differ from the reference's, or empty
+        CurrentHitRole, ///< the search hit or the row of the "missing" filter that Enter stepped to last
     };
     Q_ENUM(Role)
 
@@ -218,6 +219,8 @@ private:
     void scrollForInsertion(qreal at, qreal height);
     void scrollForRemoval(qreal from, qreal to);
     void recolour();
+    /// The row that Enter stepped to changed: rows in view draw its frame anew.
+    void reframe();
 
     /// The state is about to remove the key at `keyPath` from group
     /// `groupKey`: its row goes, with the rows shown below it, announced so

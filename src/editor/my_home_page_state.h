@@ -7,6 +7,7 @@
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
+#include "editor/row_actions.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
 #include "editor/session.h"
@@ -122,6 +123,8 @@ class MyHomePageState : public QObject
 
     /// The group list, one flat row per group header bar, strip or string row.
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
+    /// What a row of the group list can ask for.
+    Q_PROPERTY(tallywick::RowActions *rowActions READ rowActions CONSTANT)
     /// Search: its flag, text and field, and the count of hits.
     Q_PROPERTY(tallywick::Search *search READ search CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
@@ -231,6 +234,7 @@ public:
     Search *search() const { return m_search; }
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
+    RowActions *rowActions() const { return m_rowActions; }
     TransientMessage *message() const { return m_message; }
 
     /// The one-shot timer (500 ms) through which "Save changes" sets the
@@ -541,11 +545,12 @@ private:
     NestedExpansion m_nested;
 
     Look *m_look = new Look(this);
-    // Made before the group list, which follows it.
+    // Made before the group list, which follows them.
     MissingRows *m_missingRows = new MissingRows(this);
-    GroupListModel *m_groupList;
     Search *m_search = new Search(this);
+    GroupListModel *m_groupList;
     TransientMessage *m_message = new TransientMessage(this);
+    RowActions *m_rowActions = new RowActions(this);
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 

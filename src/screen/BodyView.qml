@@ -68,7 +68,9 @@ Item {
 
         delegate: MainKeyContent {
             width: list.width
-            editor: body.editor
+            look: body.editor.look
+            actions: body.editor.rowActions
+            languageCount: body.editor.languageCount
             cellWidth: body.cellWidth
             columnOffset: body.columnOffset
             sideways: body.sideways

@@ -9,7 +9,10 @@ import Tallywick
 Item {
     id: row
 
-    required property MyHomePageState editor
+    required property Look look
+    /// What the row asks of the editor: open, close, edit, add, delete.
+    required property RowActions actions
+    required property int languageCount
     required property real cellWidth
     /// How far the value columns are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -33,8 +36,10 @@ Item {
     required property bool open
     required property int textCount
     required property var placeholderIssues
+    /// The search hit or the missing row that Enter stepped to last.
+    required property bool currentHit
 
-    readonly property color barColor: Qt.rgba(editor.accent.r, editor.accent.g, editor.accent.b, 200 / 255)
+    readonly property color barColor: Qt.rgba(look.accent.r, look.accent.g, look.accent.b, 200 / 255)
 
     height: rowHeight
 
@@ -49,17 +54,17 @@ Item {
         MouseArea {
             objectName: "headerTapArea"
             anchors.fill: parent
-            onClicked: row.editor.toggleGroup(row.groupIndex)
+            onClicked: row.actions.toggleGroup(row.groupIndex)
         }
         ActionButton {
             id: addString
             objectName: "addStringButton"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             height: 32
-            look: row.editor.look
+            look: row.look
             text: "+ String"
-            labelColor: row.editor.accent
-            onClicked: row.editor.addStringPressed(row.groupIndex)
+            labelColor: row.look.accent
+            onClicked: row.actions.addString(row.groupIndex)
         }
         Text {
             objectName: "groupTitle"
@@ -89,7 +94,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
-            onClicked: row.editor.toggleGroup(row.groupIndex)
+            onClicked: row.actions.toggleGroup(row.groupIndex)
         }
         Text {
             anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
@@ -103,7 +108,9 @@ Item {
         objectName: "stringRow"
         visible: row.kind === GroupListModel.StringRow
         anchors.fill: parent
-        editor: row.editor
+        look: row.look
+        actions: row.actions
+        languageCount: row.languageCount
         cellWidth: row.cellWidth
         columnOffset: row.columnOffset
         sideways: row.sideways
@@ -119,11 +126,6 @@ Item {
         open: row.open
         textCount: row.textCount
         placeholderIssues: row.placeholderIssues
-        // The search hit or the missing row that Enter stepped to last.
-        currentHit: row.kind === GroupListModel.StringRow
-                    && ((row.editor.searchHits.currentGroup === row.groupIndex
-                         && row.editor.searchHits.currentKey === row.keyIndex)
-                        || (row.editor.missingRows.currentGroup === row.groupIndex
-                            && row.editor.missingRows.currentKey === row.keyIndex))
+        currentHit: row.currentHit
     }
 }

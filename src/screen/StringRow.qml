@@ -13,7 +13,10 @@ import Tallywick
 Item {
     id: row
 
-    required property MyHomePageState editor
+    required property Look look
+    /// What the row asks of the editor: open, close, edit, add, delete.
+    required property RowActions actions
+    required property int languageCount
     required property real cellWidth
     /// How far the value cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -44,8 +47,8 @@ Item {
     // against; ten thin strips per row make that region hundreds of
     // rectangles, and a search keystroke that recolours every row in view
     // paid about 1.5 ms for it. The difference in colour cannot be seen.
-    readonly property color separatorFill: Qt.rgba(editor.separatorColor.r, editor.separatorColor.g,
-                                                   editor.separatorColor.b, 254 / 255)
+    readonly property color separatorFill: Qt.rgba(look.separatorColor.r, look.separatorColor.g,
+                                                   look.separatorColor.b, 254 / 255)
 
     Rectangle {
         objectName: "rowFill"
@@ -76,15 +79,15 @@ Item {
         MouseArea {
             objectName: "rowTapArea"
             anchors.fill: parent
-            onClicked: row.isObject ? row.editor.toggleNested(row.groupIndex, row.keyPath)
-                                    : row.editor.editItemAt(row.groupIndex, row.keyPath)
+            onClicked: row.isObject ? row.actions.toggleNested(row.groupIndex, row.keyPath)
+                                    : row.actions.edit(row.groupIndex, row.keyPath)
         }
 
         Rectangle {
             objectName: "keyCell"
             width: row.cellWidth
             height: parent.height
-            color: Qt.rgba(row.editor.accent.r, row.editor.accent.g, row.editor.accent.b, 200 / 255)
+            color: Qt.rgba(row.look.accent.r, row.look.accent.g, row.look.accent.b, 200 / 255)
 
             Item {
                 id: deleteButton
@@ -102,7 +105,7 @@ Item {
                     id: deleteArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.editor.deleteItemAt(row.groupKey, row.keyPath)
+                    onClicked: row.actions.remove(row.groupKey, row.keyPath)
                 }
             }
             // A plain glyph, not an Icon: every row would carry a shape.
@@ -152,14 +155,14 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: "+"
-                    color: addInsideArea.pressed ? row.editor.buttonFill : "white"
+                    color: addInsideArea.pressed ? row.look.buttonFill : "white"
                     font { bold: true; pixelSize: 20 }
                 }
                 MouseArea {
                     id: addInsideArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.editor.addStringInPressed(row.groupIndex, row.keyPath)
+                    onClicked: row.actions.addStringIn(row.groupIndex, row.keyPath)
                 }
             }
         }
@@ -180,7 +183,7 @@ Item {
 
                 Repeater {
                     id: cellRepeater
-                    model: row.editor.languageCount
+                    model: row.languageCount
 
                     delegate: Item {
                         id: cell

@@ -42,6 +42,14 @@ struct GroupListModelForeign
     QML_UNCREATABLE("The group list belongs to the editor state.")
 };
 
+struct RowActionsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::RowActions)
+    QML_NAMED_ELEMENT(RowActions)
+    QML_UNCREATABLE("The row actions belong to the editor state.")
+};
+
 struct SearchForeign
 {
     Q_GADGET
