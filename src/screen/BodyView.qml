@@ -42,10 +42,17 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         visible: body.editor.hasFileNames
         height: visible ? 50 : 0
-        editor: body.editor
+        look: body.editor.look
+        hasSet: body.editor.hasFiles
+        languageCount: body.editor.languageCount
+        languageNames: body.editor.fileNames
+        edited: body.editor.isEdited
+        shares: body.editor.completeness.shares
+        placeholderDifferences: body.editor.completeness.placeholderDifferences
         cellWidth: body.cellWidth
         columnOffset: body.columnOffset
         sideways: body.sideways
+        onAddLanguageClicked: body.editor.addLanguagePressed()
     }
 
     ListView {

@@ -10,15 +10,29 @@ import Tallywick
 Rectangle {
     id: header
 
-    required property MyHomePageState editor
+    required property Look look
+    /// A set is open; a rejected set keeps its names but has no languages.
+    required property bool hasSet
+    required property int languageCount
+    /// The display name of each language file.
+    required property var languageNames
+    /// The set differs from what was last saved or opened: "(*)".
+    required property bool edited
+    /// Per language: the share of the reference's texts it holds, in per
+    /// cent, and how many of its texts part from the reference's placeholders.
+    required property var shares
+    required property var placeholderDifferences
     /// Width of every cell: the body's width over the languages plus one.
     required property real cellWidth
     /// How far the language cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
     property bool sideways: false
 
+    /// "+ lang" was pressed.
+    signal addLanguageClicked()
+
     height: 50
-    color: editor.headerFill
+    color: look.headerFill
 
     // Cell 0: the edited mark and "+ lang"; at the readable minimum width
     // both always fit.
@@ -26,7 +40,7 @@ Rectangle {
         objectName: "headerCell0"
         width: header.cellWidth
         height: parent.height
-        visible: header.editor.hasFiles
+        visible: header.hasSet
 
         Row {
             anchors.centerIn: parent
@@ -35,7 +49,7 @@ Rectangle {
             Text {
                 objectName: "editedMark"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: header.editor.isEdited
+                visible: header.edited
                 text: "(*)"
                 color: "white"
                 font.pixelSize: 14
@@ -44,10 +58,10 @@ Rectangle {
                 objectName: "addLanguageButton"
                 anchors.verticalCenter: parent.verticalCenter
                 height: 32
-                look: header.editor.look
+                look: header.look
                 text: "+ lang"
-                labelColor: header.editor.accent
-                onClicked: header.editor.addLanguagePressed()
+                labelColor: header.look.accent
+                onClicked: header.addLanguageClicked()
             }
         }
     }
@@ -66,7 +80,7 @@ Rectangle {
 
             Repeater {
                 // No cells while no set is open (a rejected set has no languages).
-                model: header.editor.hasFiles ? header.editor.languageCount : 0
+                model: header.hasSet ? header.languageCount : 0
 
                 delegate: Item {
                     id: cell
@@ -81,7 +95,7 @@ Rectangle {
                         x: 10
                         width: 5
                         height: parent.height
-                        color: header.editor.separatorColor
+                        color: header.look.separatorColor
                     }
                     Column {
                         anchors { left: parent.left; leftMargin: 15; right: parent.right; verticalCenter: parent.verticalCenter }
@@ -92,7 +106,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: header.editor.fileNames[cell.index] ?? ""
+                            text: header.languageNames[cell.index] ?? ""
                             color: "white"
                             font.bold: true
                             font.pixelSize: 14
@@ -101,8 +115,8 @@ Rectangle {
                             objectName: "completeness"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            readonly property var share: header.editor.completeness.shares[cell.index]
-                            readonly property int placeholders: header.editor.completeness.placeholderDifferences[cell.index] ?? 0
+                            readonly property var share: header.shares[cell.index]
+                            readonly property int placeholders: header.placeholderDifferences[cell.index] ?? 0
                             text: share === undefined ? ""
                                   : share + " %" + (placeholders > 0 ? "  ·  " + placeholders + (placeholders === 1 ? " placeholder" : " placeholders") : "")
                             elide: Text.ElideRight

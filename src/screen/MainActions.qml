@@ -10,16 +10,38 @@ import QtQuick.Controls.Material
 Row {
     id: row
 
-    required property MyHomePageState editor
+    required property Look look
+    /// Search: its flag and text, the field's text and the count of hits.
+    required property Search search
+    /// The "missing" filter: on or off, its count and current row.
+    required property MissingRows missingRows
+    required property bool openEnabled
+    required property bool saveEnabled
+    required property bool resetEnabled
+    required property bool searchEnabled
+
+    signal openClicked()
+    signal saveClicked()
+    signal resetClicked()
+    /// The "search" button, Ctrl+F where search is off, Esc in the field.
+    signal searchClicked()
+    /// The user edited the search field.
+    signal searchEdited(string text)
+    /// Enter (Shift+Enter) asks for the next (previous) search hit.
+    signal searchStepped(bool backwards)
+    /// The "missing" button, Ctrl+M, Esc on the button while the filter is on.
+    signal missingClicked()
+    /// Enter (Shift+Enter) asks for the next (previous) row that misses a text.
+    signal missingStepped(bool backwards)
 
     spacing: 10
 
     /// Ctrl+F: switches search on where it is off and puts the cursor in the
     /// search field; in the field already, selects its text.
     function focusSearch() {
-        if (!row.editor.isSearching)
-            row.editor.searchSwitch()
-        if (!row.editor.isSearching)
+        if (!row.search.isSearching)
+            row.searchClicked()
+        if (!row.search.isSearching)
             return
         if (searchField.activeFocus)
             searchField.selectAll()
@@ -30,46 +52,46 @@ Row {
     /// Ctrl+M: switches the "missing" filter on and puts the focus on its
     /// button, where Enter steps through the rows; on already, switches it off.
     function switchMissing() {
-        row.editor.missingFilterSwitch()
-        if (row.editor.missingRows.active)
+        row.missingClicked()
+        if (row.missingRows.active)
             missingButton.forceActiveFocus(Qt.ShortcutFocusReason)
     }
 
     ActionButton {
         objectName: "openButton"
         text: "open"
-        look: row.editor.look
-        enabled: row.editor.openEnabled
-        onClicked: row.editor.openFiles()
+        look: row.look
+        enabled: row.openEnabled
+        onClicked: row.openClicked()
     }
     ActionButton {
         objectName: "saveButton"
         text: "save"
-        look: row.editor.look
+        look: row.look
         labelColor: "#FF9800"
-        enabled: row.editor.saveEnabled
-        onClicked: row.editor.save()
+        enabled: row.saveEnabled
+        onClicked: row.saveClicked()
     }
     ActionButton {
         objectName: "resetButton"
         text: "reset"
-        look: row.editor.look
+        look: row.look
         labelColor: "#F44336"
-        enabled: row.editor.resetEnabled
-        onClicked: row.editor.reset()
+        enabled: row.resetEnabled
+        onClicked: row.resetClicked()
     }
     ActionButton {
         objectName: "searchButton"
         text: "search"
-        look: row.editor.look
+        look: row.look
         labelColor: "#2196F3"
-        enabled: row.editor.searchEnabled
-        onClicked: row.editor.searchSwitch()
+        enabled: row.searchEnabled
+        onClicked: row.searchClicked()
     }
 
     Rectangle {
         objectName: "searchBox"
-        visible: row.editor.isSearching
+        visible: row.search.isSearching
         anchors.verticalCenter: parent.verticalCenter
         width: 180
         height: 40
@@ -87,28 +109,28 @@ Row {
             color: "black"
             selectionColor: Theme.primary
             selectedTextColor: Theme.onPrimary
-            text: row.editor.searchFieldText.text
+            text: row.search.fieldText.text
             // Only the user's edits reach the handler; the state sets the
             // text itself when search is switched off or reset.
             onTextEdited: {
-                row.editor.searchFieldText.text = text
-                row.editor.searchFieldChanged(text)
+                row.search.fieldText.text = text
+                row.searchEdited(text)
             }
             // Enter goes to the next row that the search hits, Shift+Enter
             // to the previous one; with the field empty and the "missing"
             // filter on, to the next row that misses a text.
             function step(event) {
                 const backwards = (event.modifiers & Qt.ShiftModifier) !== 0
-                if (row.editor.searchText === "---**" && row.editor.missingRows.active)
-                    row.editor.revealMissing(backwards)
+                if (row.search.searchText === "---**" && row.missingRows.active)
+                    row.missingStepped(backwards)
                 else
-                    row.editor.revealSearchHit(backwards)
+                    row.searchStepped(backwards)
             }
             Keys.onReturnPressed: (event) => step(event)
             Keys.onEnterPressed: (event) => step(event)
             // Esc leaves search, as the "search" button does.
             Keys.onEscapePressed: {
-                row.editor.searchSwitch()
+                row.searchClicked()
                 searchField.focus = false
             }
         }
@@ -118,7 +140,7 @@ Row {
         Text {
             id: hitCount
             objectName: "searchHitCount"
-            readonly property var hits: row.editor.searchHits
+            readonly property var hits: row.search.hits
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
             visible: hits.active
             text: (hits.current >= 0 ? (hits.current + 1) + "/" : "") + hits.count + (hits.counting ? "…" : "")
@@ -131,17 +153,17 @@ Row {
         id: missingButton
         objectName: "missingButton"
         text: "missing"
-        look: row.editor.look
+        look: row.look
         labelColor: "#9C27B0"
-        enabled: row.editor.searchEnabled || row.editor.missingRows.active
-        onClicked: row.editor.missingFilterSwitch()
+        enabled: row.searchEnabled || row.missingRows.active
+        onClicked: row.missingClicked()
         // With the focus here, Enter steps to the next row that misses a
         // text and Shift+Enter to the previous one; Esc ends the filter.
-        Keys.onReturnPressed: (event) => row.editor.revealMissing((event.modifiers & Qt.ShiftModifier) !== 0)
-        Keys.onEnterPressed: (event) => row.editor.revealMissing((event.modifiers & Qt.ShiftModifier) !== 0)
+        Keys.onReturnPressed: (event) => row.missingStepped((event.modifiers & Qt.ShiftModifier) !== 0)
+        Keys.onEnterPressed: (event) => row.missingStepped((event.modifiers & Qt.ShiftModifier) !== 0)
         Keys.onEscapePressed: {
-            if (row.editor.missingRows.active)
-                row.editor.missingFilterSwitch()
+            if (row.missingRows.active)
+                row.missingClicked()
         }
     }
 
@@ -149,7 +171,7 @@ Row {
     // stepped to one).
     Rectangle {
         objectName: "missingBox"
-        visible: row.editor.missingRows.active
+        visible: row.missingRows.active
         anchors.verticalCenter: parent.verticalCenter
         width: missingCount.implicitWidth + 16
         height: 40
@@ -159,7 +181,7 @@ Row {
         Text {
             id: missingCount
             objectName: "missingCount"
-            readonly property var rows: row.editor.missingRows
+            readonly property var rows: row.missingRows
             anchors.centerIn: parent
             text: (rows.current >= 0 ? (rows.current + 1) + "/" : "") + rows.count
             color: "#757575"
@@ -168,7 +190,7 @@ Row {
     }
 
     DarkModeSwitch {
-        look: row.editor.look
+        look: row.look
         anchors.verticalCenter: parent.verticalCenter
     }
 }

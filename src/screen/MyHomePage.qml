@@ -44,8 +44,22 @@ Item {
 
             MainActions {
                 id: actions
-                editor: editor
                 anchors.verticalCenter: parent.verticalCenter
+                look: editor.look
+                search: editor.search
+                missingRows: editor.missingRows
+                openEnabled: editor.openEnabled
+                saveEnabled: editor.saveEnabled
+                resetEnabled: editor.resetEnabled
+                searchEnabled: editor.searchEnabled
+                onOpenClicked: editor.openFiles()
+                onSaveClicked: editor.save()
+                onResetClicked: editor.reset()
+                onSearchClicked: editor.searchSwitch()
+                onSearchEdited: (text) => editor.searchFieldChanged(text)
+                onSearchStepped: (backwards) => editor.revealSearchHit(backwards)
+                onMissingClicked: editor.missingFilterSwitch()
+                onMissingStepped: (backwards) => editor.revealMissing(backwards)
             }
         }
     }
