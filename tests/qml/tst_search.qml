@@ -212,6 +212,9 @@ Item {
             verify(find(list.itemAtIndex(row), "currentHitFrame").visible)
             keyClick(Qt.Key_Return, Qt.ShiftModifier)
             compare(find(page, "missingCount").text, "1/3")
+            // The frame moves with the step: off the row left, onto the row reached.
+            verify(!find(list.itemAtIndex(row), "currentHitFrame").visible)
+            verify(find(list.itemAtIndex(model.stringRow(2, "k4")), "currentHitFrame").visible)
 
             // Search among the rows shown; with the field empty, Enter in it
             // goes on through the gaps.
