@@ -5,7 +5,6 @@
 
 #include "dialog/file_dialog_service.h"
 #include "editor/load_set.h"
-#include "editor/my_home_page_state.h"
 #include "logging.h"
 #include "save/save_all.h"
 
@@ -38,9 +37,8 @@ void startReading(LoadWatcher *watcher, const QStringList &paths, std::shared_pt
 
 } // namespace
 
-FileSession::FileSession(MyHomePageState *state)
-    : QObject(state)
-    , m_state(state)
+FileSession::FileSession(QObject *parent)
+    : QObject(parent)
 {
 }
 
@@ -93,7 +91,7 @@ void FileSession::load(const QStringList &paths, LoadTaker commit)
         if (*ended)
             return; // a handler of the commit may have reset the state already
         *ended = true;
-        disconnect(m_state, nullptr, watcher, nullptr);
+        disconnect(this, nullptr, watcher, nullptr);
         watcher->disconnect(this);
         watcher->deleteLater();
         setLoading(false);
@@ -111,7 +109,7 @@ void FileSession::load(const QStringList &paths, LoadTaker commit)
     progress->start(progressInterval);
 
     // Reset drops the pick while it loads: the load stops and leaves nothing.
-    connect(m_state, &MyHomePageState::filesChanged, watcher, [this, generation, control, endLoad] {
+    connect(this, &FileSession::setLeft, watcher, [this, generation, control, endLoad] {
         if (m_generation == generation)
             return;
         control->cancelled = true;
@@ -199,10 +197,16 @@ void FileSession::save(const QStringList &files, const std::vector<boost::json::
     }, std::move(revision));
     // Reset drops the contents being written: the save stops before it
     // reads them again.
-    connect(m_state, &MyHomePageState::filesChanged, run, [this, run, generation] {
+    connect(this, &FileSession::setLeft, run, [this, run, generation] {
         if (m_generation != generation)
             run->cancel();
     });
+}
+
+void FileSession::leaveSet()
+{
+    ++m_generation;
+    emit setLeft();
 }
 
 void FileSession::waitForSave()

@@ -13,7 +13,6 @@
 
 namespace tallywick {
 
-class MyHomePageState;
 struct LoadResult;
 struct SaveOutcome;
 
@@ -24,9 +23,8 @@ struct SaveOutcome;
 ///
 /// What an ended load or save does to the set is the state's: it hands the
 /// session the paths or the contents and a function that takes the outcome.
-/// The state closing its set shows here as a new generation followed by the
-/// state's filesChanged; a load or save of the old generation then stops and
-/// leaves nothing behind.
+/// The state closing its set calls leaveSet(): a load or save of the old
+/// generation then stops and leaves nothing behind.
 class FileSession : public QObject
 {
     Q_OBJECT
@@ -43,7 +41,7 @@ public:
     using LoadTaker = std::function<void(LoadResult &result)>;
     using SaveTaker = std::function<void(const SaveOutcome &outcome)>;
 
-    explicit FileSession(MyHomePageState *state);
+    explicit FileSession(QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     qreal loadProgress() const { return m_loadProgress; }
@@ -54,8 +52,9 @@ public:
     /// Counts reset and every new load, so that a load or save that ends
     /// after the state moved on leaves nothing behind.
     quint64 generation() const { return m_generation; }
-    /// The state closes its set: what runs for it belongs to the past.
-    void leaveSet() { ++m_generation; }
+    /// The state closes its set: what runs for it belongs to the past and
+    /// stops.
+    void leaveSet();
 
     /// Where the plain lines of loads and saves go (the marker lines around
     /// the group check, an error line), in the order they happen; the
@@ -97,11 +96,12 @@ signals:
     void loadFinished();
     /// A save ended; `ok` is false when a write failed.
     void saveFinished(bool ok);
+    /// leaveSet() began a new generation; the jobs of older ones stop.
+    void setLeft();
 
 private:
     void setLoading(bool loading);
 
-    MyHomePageState *m_state;
     bool m_isLoading = false;
     qreal m_loadProgress = 0;
     bool m_isSaving = false;
