@@ -7,6 +7,7 @@
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
+#include "editor/scroll_keeper.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
 #include "editor/session.h"
@@ -74,7 +75,8 @@ class MyHomePageState : public QObject
     /// The search field of the action bar.
     Q_PROPERTY(tallywick::TextEditor *searchFieldText READ searchFieldText CONSTANT)
 
-    /// Scroll offset of the group list, kept across rebuilds.
+    /// Scroll offset of the group list, kept across rebuilds (the scroll
+    /// keeper's).
     Q_PROPERTY(qreal groupListScroll READ groupListScroll WRITE setGroupListScroll NOTIFY groupListScrollChanged)
 
     /// The contents hold changes that are not saved yet.
@@ -122,6 +124,8 @@ class MyHomePageState : public QObject
 
     /// The group list, one flat row per group header bar, strip or string row.
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
+    /// Where the group list is scrolled to, kept across the list's changes.
+    Q_PROPERTY(tallywick::ScrollKeeper *scrollKeeper READ scrollKeeper CONSTANT)
     /// Search: its flag, text and field, and the count of hits.
     Q_PROPERTY(tallywick::Search *search READ search CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
@@ -179,11 +183,11 @@ public:
     TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
     TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
-    qreal groupListScroll() const { return m_groupListScroll; }
+    qreal groupListScroll() const { return m_scrollKeeper->offset(); }
     qreal columnScroll() const { return m_columnScroll; }
     void setColumnScroll(qreal offset);
     Completeness *completeness() const { return m_completeness; }
-    void setGroupListScroll(qreal offset);
+    void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
 
     bool isEdited() const { return m_isEdited; }
     bool isSearching() const { return m_search->isSearching(); }
@@ -228,6 +232,7 @@ public:
     Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
 
     GroupListModel *groupList() const { return m_groupList; }
+    ScrollKeeper *scrollKeeper() const { return m_scrollKeeper; }
     Search *search() const { return m_search; }
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
@@ -531,7 +536,6 @@ private:
     void offerUndo(const QString &text);
 
     SheetEditors *m_sheetEditors = new SheetEditors(this);
-    qreal m_groupListScroll = 0;
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
@@ -544,6 +548,7 @@ private:
     // Made before the group list, which follows it.
     MissingRows *m_missingRows = new MissingRows(this);
     GroupListModel *m_groupList;
+    ScrollKeeper *m_scrollKeeper;
     Search *m_search = new Search(this);
     TransientMessage *m_message = new TransientMessage(this);
     Completeness *m_completeness = new Completeness(this);

@@ -19,6 +19,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/console_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scroll_keeper.h
+    ${CMAKE_CURRENT_LIST_DIR}/scroll_keeper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/completeness.h

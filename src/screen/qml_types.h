@@ -42,6 +42,14 @@ struct GroupListModelForeign
     QML_UNCREATABLE("The group list belongs to the editor state.")
 };
 
+struct ScrollKeeperForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::ScrollKeeper)
+    QML_NAMED_ELEMENT(ScrollKeeper)
+    QML_UNCREATABLE("The scroll keeper belongs to the editor state.")
+};
+
 struct SearchForeign
 {
     Q_GADGET

@@ -255,20 +255,29 @@ Item {
             compare(find(row, "valueCell1").width, 500)
         }
 
+        // The view's top offset as the model counts it: what a user sees.
+        function viewTop() {
+            const row = list.indexAt(0, list.contentY)
+            return model.rowTop(row) + list.contentY - list.itemAtIndex(row).y
+        }
+
         function test_scrollOffsetLivesInTheState() {
             openSet([{ name: "en.json", text: groups(200, 20) }])
             // Scrolled to group 50 by the view: the state has the exact offset.
             list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
 
-            // Search on expands every group: group 50 stays at the top.
+            // Search on expands every group: group 50 stays at the top, in
+            // the state at once and in the view by its next frame.
             editor.searchSwitch()
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
-            compare(list.indexAt(0, list.contentY), model.headerRow(50))
+            tryVerify(() => list.indexAt(0, list.contentY) === model.headerRow(50))
+            compare(viewTop(), model.rowTop(model.headerRow(50)))
 
             // The state moves the view.
             editor.groupListScroll = model.rowTop(model.stringRow(120, "k5")) + 10
-            compare(list.indexAt(0, list.contentY), model.stringRow(120, "k5"))
+            tryVerify(() => list.indexAt(0, list.contentY) === model.stringRow(120, "k5"))
+            compare(viewTop(), model.rowTop(model.stringRow(120, "k5")) + 10)
 
             // Near the end, then every group collapses: the list is much
             // shorter and the offset comes back within it.
@@ -276,6 +285,61 @@ Item {
             editor.searchSwitch()
             verify(editor.groupListScroll <= model.contentHeight - list.height + 0.5)
             tryVerify(() => list.itemAtIndex(list.count - 1) !== null)
+        }
+
+        // Moves made right after a change of the rows, before the view drew
+        // it, are the ones that stand: the change's own placing comes first.
+        function test_aMoveRightAfterAChangeStands() {
+            openSet([{ name: "en.json", text: groups(200, 20) }])
+            list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
+
+            // Search on (every group expands, the rows are replaced), then
+            // the view is moved far down in the same turn.
+            editor.searchSwitch()
+            list.positionViewAtIndex(model.stringRow(190, "k4"), ListView.Beginning)
+            compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
+            waitForRendering(list)
+            wait(50)
+            compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
+            compare(list.indexAt(0, list.contentY), model.stringRow(190, "k4"))
+
+            // Groups collapsed by hand above the top, then a reveal of a row
+            // above the view in the same turn: it lands at the top of the
+            // view, exactly.
+            editor.toggleGroup(2)
+            editor.toggleGroup(3)
+            editor.revealRequested(150, "k7", ["k7"])
+            const row = model.stringRow(150, "k7")
+            compare(editor.groupListScroll, model.rowTop(row))
+            compare(viewTop(), editor.groupListScroll)
+            waitForRendering(list)
+            wait(50)
+            compare(editor.groupListScroll, model.rowTop(row))
+            compare(viewTop(), editor.groupListScroll)
+        }
+
+        // Rows that change above the view keep it on its row, once the view
+        // drew the change, however many groups took part.
+        function test_theViewKeepsItsRowAcrossToggles() {
+            openSet([{ name: "en.json", text: groups(60, 20) }])
+            editor.toggleGroup(40)
+            list.positionViewAtIndex(model.stringRow(40, "k3"), ListView.Beginning)
+            list.contentY += 7
+            const before = editor.groupListScroll
+            compare(before, model.rowTop(model.stringRow(40, "k3")) + 7)
+
+            for (let g = 0; g < 5; ++g)
+                editor.toggleGroup(g)
+            compare(editor.groupListScroll, model.rowTop(model.stringRow(40, "k3")) + 7)
+            tryVerify(() => list.indexAt(0, list.contentY) === model.stringRow(40, "k3"))
+            compare(viewTop(), model.rowTop(model.stringRow(40, "k3")) + 7)
+
+            // A delete above the top pulls the view up with it.
+            editor.deleteItem("g0", "k0")
+            tryCompare(list, "count", model.rowCount())
+            waitForRendering(list)
+            compare(viewTop(), model.rowTop(model.stringRow(40, "k3")) + 7)
+            compare(editor.groupListScroll, viewTop())
         }
     }
 }
