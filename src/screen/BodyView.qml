@@ -11,9 +11,9 @@ import QtQuick.Controls
 // exact offset of the list with every row at its own height, which the model
 // can compute and a ListView, which estimates the rows it has not built,
 // cannot. The view writes it whenever it moves, and places itself at it
-// before each frame it draws: by then the model is done with any change of
-// its rows, and the offset is the latest move, whoever made it. A reveal is
-// placed at once; it comes when the model is whole.
+// before the next frame whenever it moved: by then the model is done with
+// any change of its rows, and the offset is the latest move, whoever made
+// it. A reveal is placed at once; it comes when the model is whole.
 Item {
     id: body
 
@@ -146,17 +146,26 @@ Item {
             list.contentY = item.y + (offset - model.rowTop(row))
     }
 
-    Connections {
-        target: body.keeper
-        function onOffsetChanged() {
-            if (body.Window.window)
-                body.Window.window.update()
-        }
+    // Placing waits for the window's layout pass before the next frame: by
+    // then every change of the rows is over, and the rows it builds are laid
+    // out in the same pass.
+    BeforeFrame {
+        id: beforeFrame
+        onPolishing: body.place()
     }
 
     Connections {
-        target: body.Window.window
-        function onAfterAnimating() { body.place() }
+        target: body.keeper
+        function onOffsetChanged() { beforeFrame.request() }
+    }
+
+    // Rows that change where the view stands may move what it shows without
+    // moving the offset.
+    Connections {
+        target: body.editor.groupList
+        function onRowsInserted() { beforeFrame.request() }
+        function onRowsRemoved() { beforeFrame.request() }
+        function onModelReset() { beforeFrame.request() }
     }
 
     Connections {
@@ -170,4 +179,6 @@ Item {
             body.place()
         }
     }
+
+    Component.onCompleted: beforeFrame.request()
 }

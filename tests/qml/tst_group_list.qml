@@ -341,5 +341,49 @@ Item {
             compare(viewTop(), model.rowTop(model.stringRow(40, "k3")) + 7)
             compare(editor.groupListScroll, viewTop())
         }
+
+        // The first frame after the view placed itself far away shows the
+        // rows it built there whole: every second language's cell stands
+        // beside the first.
+        function test_theFirstFrameAfterAPlacementIsWhole() {
+            const en = {}, de = {}
+            for (let g = 0; g < 200; ++g) {
+                en["g" + g] = {}
+                de["g" + g] = {}
+                for (let k = 0; k < 20; ++k) {
+                    en["g" + g]["k" + k] = "A" + k
+                    de["g" + g]["k" + k] = "B" + k
+                }
+            }
+            openSet([{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }])
+            for (let g = 140; g < 152; ++g)
+                editor.toggleGroup(g)
+            list.positionViewAtIndex(model.stringRow(150, "k3"), ListView.Beginning)
+            waitForRendering(list)
+
+            const misplaced = []
+            let frames = 0
+            const check = () => {
+                if (frames++ > 0)
+                    return
+                for (let y = 5; y < list.height; y += 45) {
+                    const row = list.indexAt(0, list.contentY + y)
+                    const item = row >= 0 ? list.itemAtIndex(row) : null
+                    if (!item || item.kind !== GroupListModel.StringRow)
+                        continue
+                    const cell = find(item, "valueCell1")
+                    if (cell.mapToItem(item, 0, 0).x !== find(item, "valueCell0").mapToItem(item, 0, 0).x + cell.width)
+                        misplaced.push(row)
+                }
+            }
+            page.Window.window.frameSwapped.connect(check)
+            // Search on: the rows are replaced, and the view goes back to
+            // row k3 of group 150, far from the start where the reset left it.
+            editor.searchSwitch()
+            tryVerify(() => frames > 0)
+            page.Window.window.frameSwapped.disconnect(check)
+            compare(list.indexAt(0, list.contentY), model.stringRow(150, "k3"))
+            compare(misplaced, [])
+        }
     }
 }
