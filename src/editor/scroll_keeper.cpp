@@ -2,6 +2,7 @@
 #include "editor/scroll_keeper.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tallywick {
 
@@ -9,6 +10,7 @@ ScrollKeeper::ScrollKeeper(GroupListModel *model, QObject *parent)
     : QObject(parent)
     , m_model(model)
 {
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_shown = offset(); });
     connect(model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -19,19 +21,42 @@ ScrollKeeper::ScrollKeeper(GroupListModel *model, QObject *parent)
 
 void ScrollKeeper::setOffset(qreal offset)
 {
+    m_viewMovedLast = false;
     if (qFuzzyCompare(m_offset + 1, offset + 1))
         return;
+    keep(offset, this->offset());
+}
+
+void ScrollKeeper::viewMoved(qreal offset)
+{
+    setOffset(offset);
+    m_viewMovedLast = true;
+}
+
+qreal ScrollKeeper::settle(qreal shown)
+{
+    if (std::exchange(m_viewMovedLast, false))
+        setOffset(shown);
+    return offset();
+}
+
+void ScrollKeeper::keep(qreal offset, qreal shown)
+{
+    if (!qFuzzyCompare(m_offset + 1, offset + 1))
+        m_viewMovedLast = false;
     m_offset = offset;
-    emit offsetChanged();
+    if (!qFuzzyCompare(shown + 1, this->offset() + 1))
+        emit offsetChanged();
 }
 
 void ScrollKeeper::setViewportHeight(qreal height)
 {
     if (qFuzzyCompare(m_viewportHeight + 1, height + 1))
         return;
+    const qreal shown = offset();
     m_viewportHeight = height;
     emit viewportHeightChanged();
-    setOffset(inRange(m_offset));
+    keep(m_offset, shown);
 }
 
 void ScrollKeeper::reveal(int row)
@@ -40,7 +65,7 @@ void ScrollKeeper::reveal(int row)
         return;
     const qreal top = m_model->rowTop(row);
     const qreal bottom = m_model->rowTop(row + 1);
-    qreal offset = m_offset;
+    qreal offset = this->offset();
     if (bottom > offset + m_viewportHeight)
         offset = bottom - m_viewportHeight;
     if (top < offset)
@@ -53,12 +78,12 @@ void ScrollKeeper::rowsInserted(int first, int last)
     // Rows put in above the top of the view push it down with them, so that
     // the view goes on showing what it showed.
     const qreal at = m_model->rowTop(first);
-    if (m_offset > at)
-        setOffset(m_offset + m_model->rowTop(last + 1) - at);
+    keep(m_offset > at ? m_offset + m_model->rowTop(last + 1) - at : m_offset, m_shown);
 }
 
 void ScrollKeeper::rowsAboutToBeRemoved(int first, int last)
 {
+    m_shown = offset();
     m_removedFrom = m_model->rowTop(first);
     m_removedTo = m_model->rowTop(last + 1);
 }
@@ -72,7 +97,7 @@ void ScrollKeeper::rowsRemoved()
         offset -= m_removedTo - m_removedFrom;
     else if (offset > m_removedFrom)
         offset = m_removedFrom;
-    setOffset(inRange(offset));
+    keep(offset, m_shown);
 }
 
 void ScrollKeeper::modelAboutToBeReset()
@@ -81,12 +106,11 @@ void ScrollKeeper::modelAboutToBeReset()
     // where it stands. The row at the top now is put back at the top once
     // every slot connected before this reset began has run, the views'
     // among them; the model finds it again in the new rows.
-    const GroupListModel::Anchor top = m_model->anchorAt(m_offset);
-    const qreal before = m_offset;
+    const qreal before = offset();
+    const GroupListModel::Anchor top = m_model->anchorAt(before);
     connect(
         m_model, &QAbstractItemModel::modelReset, this,
-        [this, top, before] { setOffset(inRange(m_model->offsetOf(top).value_or(before))); },
-        Qt::SingleShotConnection);
+        [this, top, before] { setOffset(m_model->offsetOf(top).value_or(before)); }, Qt::SingleShotConnection);
 }
 
 qreal ScrollKeeper::inRange(qreal offset) const

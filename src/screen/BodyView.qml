@@ -10,10 +10,10 @@ import QtQuick.Controls
 // Where the list is scrolled lives in the editor's scroll keeper, as the
 // exact offset of the list with every row at its own height, which the model
 // can compute and a ListView, which estimates the rows it has not built,
-// cannot. The view writes it whenever it moves, and places itself at it
-// before the next frame whenever it moved: by then the model is done with
-// any change of its rows, and the offset is the latest move, whoever made
-// it. A reveal is placed at once; it comes when the model is whole.
+// cannot. The view reports to it whenever it moves, and settles with it
+// before the next frame: by then the model is done with any change of its
+// rows, and the latest move stands, whoever made it. A reveal is placed at
+// once; it comes when the model is whole.
 Item {
     id: body
 
@@ -71,7 +71,7 @@ Item {
             sideways: body.sideways
         }
 
-        onContentYChanged: body.keeper.offset = body.viewOffset()
+        onContentYChanged: body.keeper.viewMoved(body.viewOffset())
 
         // Sideways: a horizontal wheel, or the vertical wheel with Shift.
         WheelHandler {
@@ -128,11 +128,11 @@ Item {
         return body.editor.groupList.rowTop(row) + (list.contentY - item.y)
     }
 
-    /// Moves the view so that its top shows the keeper's offset, unless it
-    /// does already.
+    /// Settles with the keeper: moves the view so that its top shows the
+    /// keeper's offset, unless the view moved last or is there already.
     function place() {
-        const offset = keeper.offset
         list.forceLayout()
+        const offset = keeper.settle(viewOffset())
         if (Math.abs(viewOffset() - offset) <= 0.5)
             return
         const model = editor.groupList

@@ -70,8 +70,10 @@ private slots:
     void searchSwitchKeepsTheTopGroupInPlace();
     void changesAboveTheTopMoveTheOffsetWithThem();
     void offsetComesBackWithinRangeWhenTheListShrinks();
+    void theRangeIsTheOneAfterTheWholeChange();
     void aViewTakingAResetDoesNotMoveTheOffset();
     void aNewSetKeepsTheOffset();
+    void settlingTakesWhicheverMovedLast();
     void revealMovesAsLittleAsItTakes_data();
     void revealMovesAsLittleAsItTakes();
 
@@ -376,6 +378,24 @@ void GroupListModelTest::offsetComesBackWithinRangeWhenTheListShrinks()
     QCOMPARE(m_state->groupListScroll(), m.contentHeight() - 800);
 }
 
+void GroupListModelTest::theRangeIsTheOneAfterTheWholeChange()
+{
+    // At the end of the list, the last group opens: its strip goes (the list
+    // is shorter for a moment) and its keys come. The view stays where it
+    // was, and comes back to the end when the group closes again.
+    m_state->commitLoadedSet(generatedSet(1, 20, 5));
+    GroupListModel &m = *model();
+    m_state->scrollKeeper()->setViewportHeight(400);
+    const qreal end = 20 * (header + strip + gap) - 400;
+    m_state->setGroupListScroll(end);
+
+    m_state->toggleGroup(19);
+    QCOMPARE(m_state->groupListScroll(), end);
+    m_state->setGroupListScroll(m.contentHeight() - 400);
+    m_state->toggleGroup(19);
+    QCOMPARE(m_state->groupListScroll(), end);
+}
+
 void GroupListModelTest::aViewTakingAResetDoesNotMoveTheOffset()
 {
     m_state->commitLoadedSet(generatedSet(1, 100, 10));
@@ -404,6 +424,37 @@ void GroupListModelTest::aNewSetKeepsTheOffset()
     // Within the range of the new list.
     m_state->commitLoadedSet(generatedSet(1, 5, 3));
     QCOMPARE(m_state->groupListScroll(), 5 * (header + strip + gap) - 300);
+}
+
+void GroupListModelTest::settlingTakesWhicheverMovedLast()
+{
+    m_state->commitLoadedSet(generatedSet(1, 40, 5));
+    GroupListModel &m = *model();
+    ScrollKeeper &keeper = *m_state->scrollKeeper();
+    keeper.setViewportHeight(300);
+    const qreal top = m.rowTop(m.headerRow(20));
+
+    // The view moved last: where it stands when it settles is the offset,
+    // even where its report while it moved was off.
+    keeper.viewMoved(top + 3);
+    QCOMPARE(keeper.settle(top), top);
+    QCOMPARE(keeper.offset(), top);
+    // Then it follows the keeper again.
+    QCOMPARE(keeper.settle(top + 9), top);
+
+    // Rows opened above it after the view moved: the rows moved last.
+    keeper.viewMoved(top);
+    m_state->toggleGroup(2);
+    QCOMPARE(keeper.settle(top), top + 5 * stringRow - strip);
+    // Rows below it do not move the offset, and leave the view's move last.
+    keeper.viewMoved(top + 1);
+    m_state->toggleGroup(30);
+    QCOMPARE(keeper.settle(top + 2), top + 2);
+
+    // The state moved it after the view.
+    keeper.viewMoved(top);
+    m_state->setGroupListScroll(40);
+    QCOMPARE(keeper.settle(top), 40.0);
 }
 
 void GroupListModelTest::revealMovesAsLittleAsItTakes_data()

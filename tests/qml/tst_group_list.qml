@@ -303,6 +303,16 @@ Item {
             compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
             compare(list.indexAt(0, list.contentY), model.stringRow(190, "k4"))
 
+            // Search off and on again, then to the end, where the view's
+            // report while it moves is an estimate: the view stays there.
+            editor.searchSwitch()
+            editor.searchSwitch()
+            list.positionViewAtEnd()
+            const end = list.contentY
+            waitForRendering(list)
+            wait(50)
+            compare(list.contentY, end)
+
             // Groups collapsed by hand above the top, then a reveal of a row
             // above the view in the same turn: it lands at the top of the
             // view, exactly.
