@@ -130,7 +130,7 @@ void MyHomePageState::revealSearchHit(bool backwards)
 {
     if (!isSearching() || !m_jsonContents || m_jsonContents->empty())
         return;
-    if (const auto hit = m_search->hits()->step(backwards, m_groupList->placeAtOffset(m_groupListScroll)))
+    if (const auto hit = m_search->hits()->step(backwards, m_groupList->placeAtOffset(groupListScroll())))
         revealPlace(*hit);
 }
 
@@ -158,7 +158,7 @@ void MyHomePageState::revealMissing(bool backwards)
 {
     if (!m_missingRows->active() || !m_jsonContents || m_jsonContents->empty())
         return;
-    if (const auto row = m_missingRows->step(backwards, m_groupList->placeAtOffset(m_groupListScroll)))
+    if (const auto row = m_missingRows->step(backwards, m_groupList->placeAtOffset(groupListScroll())))
         revealPlace(*row);
 }
 

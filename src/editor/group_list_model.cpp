@@ -82,6 +82,10 @@ GroupListModel::GroupListModel(MyHomePageState *state, QObject *parent)
     connect(state, &MyHomePageState::isDarkModeChanged, this, &GroupListModel::recolour);
     connect(state->searchHits(), &SearchHits::currentChanged, this, &GroupListModel::reframe);
     connect(state->missingRows(), &MissingRows::currentChanged, this, &GroupListModel::reframe);
+    // Every change of the rows is one of these.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &GroupListModel::contentHeightChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &GroupListModel::contentHeightChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &GroupListModel::contentHeightChanged);
 }
 
 int GroupListModel::rowCount(const QModelIndex &parent) const
@@ -257,15 +261,6 @@ qreal GroupListModel::contentHeight() const
     return m_firstY.back();
 }
 
-void GroupListModel::setViewportHeight(qreal height)
-{
-    if (qFuzzyCompare(m_viewportHeight + 1, height + 1))
-        return;
-    m_viewportHeight = height;
-    emit viewportHeightChanged();
-    keepScrollInRange();
-}
-
 int GroupListModel::headerRow(int group) const
 {
     if (group < 0 || std::size_t(group) >= m_layout.size() || m_layout[std::size_t(group)].hidden)
@@ -334,7 +329,9 @@ nested::Row GroupListModel::rowOf(const Entry &entry, int group, int row) const
 
 qreal GroupListModel::rowTop(int row) const
 {
-    if (row < 0 || row >= rowCount())
+    if (row == rowCount())
+        return contentHeight();
+    if (row < 0 || row > rowCount())
         return 0;
     const int group = groupOfRow(row);
     const int offset = row - m_firstRow[std::size_t(group)];
@@ -507,9 +504,8 @@ void GroupListModel::relayout()
 {
     std::vector<Entry> wanted = wantedLayout();
     if (m_state->setGeneration() != m_setGeneration) {
-        // A new set (or none): a new list, at the offset the state keeps.
-        m_setGeneration = m_state->setGeneration();
-        replaceLayout(std::move(wanted), false);
+        // A new set (or none): a new list.
+        replaceLayout(std::move(wanted));
     } else {
         std::vector<std::size_t> changed;
         const std::size_t common = std::min(wanted.size(), m_layout.size());
@@ -529,9 +525,8 @@ void GroupListModel::relayout()
                 have = want; // the same rows, made for the contents as they are now
         }
         if (regrouped || wanted.size() < m_layout.size() || changed.size() > maxFineGrainedGroups) {
-            replaceLayout(std::move(wanted), true);
+            replaceLayout(std::move(wanted));
         } else if (!changed.empty() || wanted.size() > m_layout.size()) {
-            m_scroll = m_state->groupListScroll();
             for (const std::size_t group : changed) {
                 const Entry &want = wanted[group];
                 const Entry &have = m_layout[group];
@@ -563,26 +558,17 @@ void GroupListModel::relayout()
                 recomputeFrom(from);
                 endInsertRows();
             }
-            m_state->setGroupListScroll(m_scroll);
-            keepScrollInRange();
-            emit geometryChanged();
         }
     }
 }
 
-void GroupListModel::replaceLayout(std::vector<Entry> layout, bool keepAnchor)
+void GroupListModel::replaceLayout(std::vector<Entry> layout)
 {
-    const Anchor anchor = anchorAt(m_state->groupListScroll());
-    emit layoutAboutToBeReplaced();
     beginResetModel();
     m_layout = std::move(layout);
     recomputeFrom(0);
+    m_setGeneration = m_state->setGeneration();
     endResetModel();
-    if (keepAnchor)
-        m_state->setGroupListScroll(offsetOf(anchor));
-    keepScrollInRange();
-    emit layoutReplaced();
-    emit geometryChanged();
 }
 
 void GroupListModel::recomputeFrom(std::size_t group)
@@ -605,20 +591,17 @@ void GroupListModel::setExpanded(std::size_t group, bool expanded)
     // changeRows, while the entry is expanded.
     Entry &entry = m_layout[group];
     const int strip = m_firstRow[group] + 1;
-    const qreal top = m_firstY[group] + headerHeight;
     if (expanded) {
         beginRemoveRows({}, strip, strip);
         entry = Entry{};
         entry.expanded = true;
         recomputeFrom(group);
-        scrollForRemoval(top, top + stripHeight);
         endRemoveRows();
     } else {
         Q_ASSERT(entry.shownKeys == 0);
         beginInsertRows({}, strip, strip);
         entry = Entry{};
         recomputeFrom(group);
-        scrollForInsertion(top, stripHeight);
         endInsertRows();
     }
 }
@@ -644,7 +627,6 @@ void GroupListModel::changeRows(std::size_t group, const Entry &want)
         ++tail;
 
     const int first = m_firstRow[group] + 1;
-    const qreal top = m_firstY[group] + headerHeight;
     if (had - tail > same) {
         beginRemoveRows({}, first + same, first + had - tail - 1);
         // In between, the entry shows the rows that stay, as the new rows
@@ -664,7 +646,6 @@ void GroupListModel::changeRows(std::size_t group, const Entry &want)
         }
         entry = std::move(kept);
         recomputeFrom(group);
-        scrollForRemoval(top + stringRowHeight * same, top + stringRowHeight * (had - tail));
         endRemoveRows();
     }
     if (wants - tail > same) {
@@ -673,7 +654,6 @@ void GroupListModel::changeRows(std::size_t group, const Entry &want)
         entry.expanded = true;
         entry.shownKeys = wants;
         recomputeFrom(group);
-        scrollForInsertion(top + stringRowHeight * same, stringRowHeight * (wants - tail - same));
         endInsertRows();
     }
     entry = want;
@@ -681,36 +661,27 @@ void GroupListModel::changeRows(std::size_t group, const Entry &want)
     entry.shownKeys = wants;
 }
 
-void GroupListModel::scrollForInsertion(qreal at, qreal height)
-{
-    // Rows put in above the top of the view push it down with them, so that
-    // the view goes on showing what it showed.
-    if (m_scroll > at)
-        m_scroll += height;
-}
-
-void GroupListModel::scrollForRemoval(qreal from, qreal to)
-{
-    if (m_scroll >= to)
-        m_scroll -= to - from;
-    else if (m_scroll > from)
-        m_scroll = from;
-}
-
 GroupListModel::Anchor GroupListModel::anchorAt(qreal offset) const
 {
+    Anchor anchor;
+    anchor.set = m_setGeneration;
     const int row = rowAtOffset(offset);
     if (row < 0)
-        return {};
+        return anchor;
     const int group = groupOfRow(row);
     const int within = row - m_firstRow[std::size_t(group)];
     const RowKind kind = kindAt(group, within);
-    return {group, kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], within - 1)) : -1, kind,
-            offset - rowTop(row)};
+    anchor.group = group;
+    anchor.key = kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], within - 1)) : -1;
+    anchor.piece = kind;
+    anchor.delta = offset - rowTop(row);
+    return anchor;
 }
 
-qreal GroupListModel::offsetOf(const Anchor &anchor) const
+std::optional<qreal> GroupListModel::offsetOf(const Anchor &anchor) const
 {
+    if (anchor.set != m_setGeneration)
+        return std::nullopt;
     if (anchor.group < 0 || std::size_t(anchor.group) >= m_layout.size())
         return 0;
     const std::size_t group = std::size_t(anchor.group);
@@ -736,18 +707,6 @@ qreal GroupListModel::offsetOf(const Anchor &anchor) const
     default:
         return m_firstY[group + 1] - gapHeight + anchor.delta;
     }
-}
-
-void GroupListModel::keepScrollInRange()
-{
-    // Only a list that is shown has a range; with no view the offset waits.
-    if (m_viewportHeight <= 0)
-        return;
-    const qreal most = std::max<qreal>(0, contentHeight() - m_viewportHeight);
-    if (m_state->groupListScroll() > most)
-        m_state->setGroupListScroll(most);
-    else if (m_state->groupListScroll() < 0)
-        m_state->setGroupListScroll(0);
 }
 
 void GroupListModel::recolour()
@@ -791,7 +750,6 @@ void GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList 
         while (local + count < entry.shownKeys && rows[std::size_t(local + count)].depth > depth)
             ++count;
     }
-    m_scroll = m_state->groupListScroll();
     beginRemoveRows({}, row, row + count - 1);
     m_removal = {group, row, count};
 }
@@ -808,7 +766,6 @@ void GroupListModel::endKeyRemoval()
         entry.built = false;
         return;
     }
-    const qreal top = rowTop(removal.row);
     // The rows as the contents hold them now: the old ones less those removed.
     Entry now = builtEntry(group, nullptr);
     if (now.keys != entry.shownKeys - removal.count) {
@@ -822,11 +779,7 @@ void GroupListModel::endKeyRemoval()
     now.shownKeys = now.keys;
     entry = std::move(now);
     recomputeFrom(group);
-    scrollForRemoval(top, top + stringRowHeight * removal.count);
     endRemoveRows();
-    m_state->setGroupListScroll(m_scroll);
-    keepScrollInRange();
-    emit geometryChanged();
 }
 
 } // namespace tallywick

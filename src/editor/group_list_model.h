@@ -11,6 +11,7 @@
 #include <boost/json/string_view.hpp>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tallywick {
@@ -47,20 +48,16 @@ CellKind cellKindOfValue(const boost::json::value *value);
 ///
 /// Changes arrive as fine-grained inserts and removals (a toggle, a delete, a
 /// key added), so that a view keeps its place; a change of many groups at once
-/// (search switched on or off) replaces the layout and keeps the group at the
-/// top of the view where it was. The scroll offset in the editor state is the
-/// exact offset of the list with every row at its own height; the model keeps
-/// it on the same row across every change and within range when the list
-/// gets shorter.
+/// (search switched on or off) resets the model. The model knows each row's
+/// exact offset, every row at its own height, and can find a row again after
+/// a reset (anchorAt / offsetOf); keeping the view's place across changes is
+/// the ScrollKeeper's, which follows the model's standard signals.
 class GroupListModel : public QAbstractListModel
 {
     Q_OBJECT
 
     /// Height of the whole list, every row at its own height.
-    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY geometryChanged)
-    /// Height of the view that shows the list; the scroll offset is kept
-    /// within contentHeight - viewportHeight.
-    Q_PROPERTY(qreal viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportHeightChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentHeightChanged)
 
 public:
     /// The piece of a group entry that a row draws.
@@ -110,8 +107,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     qreal contentHeight() const;
-    qreal viewportHeight() const { return m_viewportHeight; }
-    void setViewportHeight(qreal height);
 
     /// Row of the header bar of `group`; -1 when there is no such group.
     Q_INVOKABLE int headerRow(int group) const;
@@ -121,7 +116,8 @@ public:
     /// Row of the key at `keyPath` (the keys from the group down) in `group`;
     /// -1 while it is not shown.
     Q_INVOKABLE int pathRow(int group, const QStringList &keyPath) const;
-    /// Offset of the top of `row` in the whole list.
+    /// Offset of the top of `row` in the whole list; the list's end for the
+    /// row after the last.
     Q_INVOKABLE qreal rowTop(int row) const;
     /// The row that covers `offset` (the last row past the end, -1 when empty).
     Q_INVOKABLE int rowAtOffset(qreal offset) const;
@@ -136,17 +132,23 @@ public:
     /// strip (the largest int for the gap).
     RowPlace placeAtOffset(qreal offset) const;
 
+    /// A row to find again after the rows changed: its group, its place there
+    /// and what part of the entry it is, and how far into it an offset lies.
+    struct Anchor
+    {
+        int group = -1;
+        int key = -1;   ///< place (with every level open) of a string row, else -1
+        int piece = 0;  ///< RowKind of the anchored row
+        qreal delta = 0;
+        quint64 set = 0; ///< the set the rows showed
+    };
+    Anchor anchorAt(qreal offset) const;
+    /// Where the anchored row is now, or the first row shown after it when it
+    /// is hidden now; none when the rows show another set.
+    std::optional<qreal> offsetOf(const Anchor &anchor) const;
 
 signals:
-    void viewportHeightChanged();
-    /// Rows were inserted, removed or replaced; emitted after the model's own
-    /// signals, so that a view has seen the change.
-    void geometryChanged();
-    /// The whole layout is about to be replaced (a new set, search switched).
-    void layoutAboutToBeReplaced();
-    /// The layout was replaced; the scroll offset in the state says where the
-    /// view belongs now.
-    void layoutReplaced();
+    void contentHeightChanged();
 
 private:
     struct Entry
@@ -176,14 +178,6 @@ private:
         int row = -1;
         int count = 0;
     };
-    struct Anchor
-    {
-        int group = -1;
-        int key = -1;   ///< place (with every level open) of a string row, else -1
-        int piece = 0;  ///< RowKind of the anchored row
-        qreal delta = 0;
-    };
-
     /// What each file holds at one row, as the roles give it.
     struct Cells
     {
@@ -207,17 +201,12 @@ private:
     static int rowOfPlace(const Entry &entry, std::uint32_t place);
     nested::Row rowOf(const Entry &entry, int group, int row) const;
     void relayout();
-    void replaceLayout(std::vector<Entry> layout, bool keepAnchor);
+    void replaceLayout(std::vector<Entry> layout);
     void recomputeFrom(std::size_t group);
     int groupOfRow(int row) const;
     RowKind kindAt(int group, int offset) const;
     const boost::json::object *referenceGroup(int group) const;
     QString groupKey(int group) const;
-    Anchor anchorAt(qreal offset) const;
-    qreal offsetOf(const Anchor &anchor) const;
-    void keepScrollInRange();
-    void scrollForInsertion(qreal at, qreal height);
-    void scrollForRemoval(qreal from, qreal to);
     void recolour();
     /// The row that Enter stepped to changed: rows in view draw its frame anew.
     void reframe();
@@ -237,8 +226,6 @@ private:
     std::vector<Entry> m_layout;
     std::vector<int> m_firstRow;  ///< first row of each group, and the total at the end
     std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end
-    qreal m_viewportHeight = 0;
-    qreal m_scroll = 0;                   ///< the scroll offset while rows change
     quint64 m_setGeneration = 0;          ///< the set the layout was made for
     mutable Cells m_cells; ///< the row last asked for
     Removal m_removal;     ///< the rows going while the state removes a key

@@ -14,7 +14,9 @@ namespace tallywick {
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
     , m_groupList(new GroupListModel(this, this))
+    , m_scrollKeeper(new ScrollKeeper(m_groupList, this))
 {
+    connect(m_scrollKeeper, &ScrollKeeper::offsetChanged, this, &MyHomePageState::groupListScrollChanged);
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
     connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);
     connect(m_search, &Search::searchTextChanged, this, &MyHomePageState::searchTextChanged);
@@ -49,14 +51,6 @@ MyHomePageState::MyHomePageState(QObject *parent)
 }
 
 MyHomePageState::~MyHomePageState() = default;
-
-void MyHomePageState::setGroupListScroll(qreal offset)
-{
-    if (qFuzzyCompare(m_groupListScroll + 1, offset + 1))
-        return;
-    m_groupListScroll = offset;
-    emit groupListScrollChanged();
-}
 
 void MyHomePageState::setEdited(bool edited)
 {

@@ -8,6 +8,7 @@
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
 #include "editor/row_actions.h"
+#include "editor/scroll_keeper.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
 #include "editor/session.h"
@@ -75,7 +76,8 @@ class MyHomePageState : public QObject
     /// The search field of the action bar.
     Q_PROPERTY(tallywick::TextEditor *searchFieldText READ searchFieldText CONSTANT)
 
-    /// Scroll offset of the group list, kept across rebuilds.
+    /// Scroll offset of the group list, kept across rebuilds (the scroll
+    /// keeper's).
     Q_PROPERTY(qreal groupListScroll READ groupListScroll WRITE setGroupListScroll NOTIFY groupListScrollChanged)
 
     /// The contents hold changes that are not saved yet.
@@ -125,6 +127,8 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::GroupListModel *groupList READ groupList CONSTANT)
     /// What a row of the group list can ask for.
     Q_PROPERTY(tallywick::RowActions *rowActions READ rowActions CONSTANT)
+    /// Where the group list is scrolled to, kept across the list's changes.
+    Q_PROPERTY(tallywick::ScrollKeeper *scrollKeeper READ scrollKeeper CONSTANT)
     /// Search: its flag, text and field, and the count of hits.
     Q_PROPERTY(tallywick::Search *search READ search CONSTANT)
     /// The count of the rows that the search text hits, and the step through them.
@@ -182,11 +186,11 @@ public:
     TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
     TextEditor *searchFieldText() const { return m_search->fieldText(); }
 
-    qreal groupListScroll() const { return m_groupListScroll; }
+    qreal groupListScroll() const { return m_scrollKeeper->offset(); }
     qreal columnScroll() const { return m_columnScroll; }
     void setColumnScroll(qreal offset);
     Completeness *completeness() const { return m_completeness; }
-    void setGroupListScroll(qreal offset);
+    void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
 
     bool isEdited() const { return m_isEdited; }
     bool isSearching() const { return m_search->isSearching(); }
@@ -231,6 +235,7 @@ public:
     Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
 
     GroupListModel *groupList() const { return m_groupList; }
+    ScrollKeeper *scrollKeeper() const { return m_scrollKeeper; }
     Search *search() const { return m_search; }
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
@@ -535,7 +540,6 @@ private:
     void offerUndo(const QString &text);
 
     SheetEditors *m_sheetEditors = new SheetEditors(this);
-    qreal m_groupListScroll = 0;
     qreal m_columnScroll = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
@@ -549,6 +553,7 @@ private:
     MissingRows *m_missingRows = new MissingRows(this);
     Search *m_search = new Search(this);
     GroupListModel *m_groupList;
+    ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
     RowActions *m_rowActions = new RowActions(this);
     Completeness *m_completeness = new Completeness(this);

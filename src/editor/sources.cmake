@@ -21,6 +21,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.h
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scroll_keeper.h
+    ${CMAKE_CURRENT_LIST_DIR}/scroll_keeper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/completeness.h

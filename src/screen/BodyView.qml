@@ -7,12 +7,13 @@ import QtQuick.Controls
 // model of rows (header bars, strips, string rows, gaps) from which only the
 // rows in view are built, and built again from reused delegates.
 //
-// The scroll offset lives in the editor state as the exact offset of the
-// list with every row at its own height, which the model can compute and a
-// ListView, which estimates the rows it has not built, cannot. The view
-// writes it on every move and follows it when the state changes it: after a
-// change of the rows, after the layout was replaced, and when the list got
-// shorter.
+// Where the list is scrolled lives in the editor's scroll keeper, as the
+// exact offset of the list with every row at its own height, which the model
+// can compute and a ListView, which estimates the rows it has not built,
+// cannot. The view reports to it whenever it moves, and settles with it
+// before the next frame: by then the model is done with any change of its
+// rows, and the latest move stands, whoever made it. A reveal is placed at
+// once; it comes when the model is whole.
 Item {
     id: body
 
@@ -30,11 +31,7 @@ Item {
     /// How far the value columns are moved left: the state's offset, kept in range.
     readonly property real columnOffset: sideways ? Math.min(editor.columnScroll, valuesWidth - valuesShown) : 0
     readonly property alias listView: list
-
-    // Set while the view moves itself to the state's offset, and while the
-    // layout is being replaced: the view's position then says nothing.
-    property bool placing: false
-    property bool holding: false
+    readonly property ScrollKeeper keeper: editor.scrollKeeper
 
     LanguageHeader {
         id: header
@@ -83,7 +80,7 @@ Item {
             sideways: body.sideways
         }
 
-        onContentYChanged: body.noteScrolled()
+        onContentYChanged: body.keeper.viewMoved(body.viewOffset())
 
         // Sideways: a horizontal wheel, or the vertical wheel with Shift.
         WheelHandler {
@@ -126,7 +123,7 @@ Item {
     }
 
     Binding {
-        target: body.editor.groupList
+        target: body.keeper
         property: "viewportHeight"
         value: list.height
     }
@@ -140,65 +137,57 @@ Item {
         return body.editor.groupList.rowTop(row) + (list.contentY - item.y)
     }
 
-    function noteScrolled() {
-        if (placing || holding)
+    /// Settles with the keeper: moves the view so that its top shows the
+    /// keeper's offset, unless the view moved last or is there already.
+    function place() {
+        list.forceLayout()
+        const offset = keeper.settle(viewOffset())
+        if (Math.abs(viewOffset() - offset) <= 0.5)
             return
-        body.editor.groupListScroll = viewOffset()
-    }
-
-    /// Moves the view so that its top shows `offset`.
-    function placeAt(offset) {
-        const model = body.editor.groupList
+        const model = editor.groupList
         const row = model.rowAtOffset(offset)
         if (row < 0)
             return
-        placing = true
-        list.forceLayout()
-        list.positionViewAtIndex(row, ListView.Beginning)
+        if (!list.itemAtIndex(row))
+            list.positionViewAtIndex(row, ListView.Beginning)
         const item = list.itemAtIndex(row)
         if (item)
             list.contentY = item.y + (offset - model.rowTop(row))
-        placing = false
     }
 
-    function followState() {
-        if (placing || holding)
-            return
-        list.forceLayout()
-        if (Math.abs(viewOffset() - body.editor.groupListScroll) > 0.5)
-            placeAt(body.editor.groupListScroll)
+    // Placing waits for the window's layout pass before the next frame: by
+    // then every change of the rows is over, and the rows it builds are laid
+    // out in the same pass.
+    BeforeFrame {
+        id: beforeFrame
+        onPolishing: body.place()
     }
 
-    /// Brings `row` into view, moving as little as it takes.
-    function revealRow(row) {
-        if (row < 0)
-            return
-        list.forceLayout()
-        list.positionViewAtIndex(row, ListView.Contain)
-        noteScrolled()
+    Connections {
+        target: body.keeper
+        function onOffsetChanged() { beforeFrame.request() }
+    }
+
+    // Rows that change where the view stands may move what it shows without
+    // moving the offset.
+    Connections {
+        target: body.editor.groupList
+        function onRowsInserted() { beforeFrame.request() }
+        function onRowsRemoved() { beforeFrame.request() }
+        function onModelReset() { beforeFrame.request() }
     }
 
     Connections {
         target: body.editor
-        function onGroupListScrollChanged() { body.followState() }
         function onRevealRequested(groupIndex, stringKey, keyPath) {
             const model = body.editor.groupList
             let row = keyPath.length > 0 ? model.pathRow(groupIndex, keyPath) : -1
             if (row < 0)
                 row = model.headerRow(groupIndex)
-            body.revealRow(row)
+            body.keeper.reveal(row)
+            body.place()
         }
     }
 
-    Connections {
-        target: body.editor.groupList
-        function onLayoutAboutToBeReplaced() { body.holding = true }
-        function onLayoutReplaced() {
-            body.holding = false
-            body.placeAt(body.editor.groupListScroll)
-        }
-        function onGeometryChanged() { body.followState() }
-    }
-
-    Component.onCompleted: placeAt(editor.groupListScroll)
+    Component.onCompleted: beforeFrame.request()
 }

@@ -16,4 +16,5 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/MainKeyContent.qml
     ${CMAKE_CURRENT_LIST_DIR}/StringRow.qml)
 list(APPEND TALLYWICK_QML_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/qml_types.h)
+    ${CMAKE_CURRENT_LIST_DIR}/qml_types.h
+    ${CMAKE_CURRENT_LIST_DIR}/before_frame.h)

@@ -50,6 +50,14 @@ struct RowActionsForeign
     QML_UNCREATABLE("The row actions belong to the editor state.")
 };
 
+struct ScrollKeeperForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::ScrollKeeper)
+    QML_NAMED_ELEMENT(ScrollKeeper)
+    QML_UNCREATABLE("The scroll keeper belongs to the editor state.")
+};
+
 struct SearchForeign
 {
     Q_GADGET

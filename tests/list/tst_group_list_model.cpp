@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The group list as one flat model over the real editor state: its rows,
 // the cells of every language, toggles and deletes as fine-grained changes,
-// and the scroll offset it keeps on the same row across every change. Every
-// case runs under QAbstractItemModelTester.
+// and the scroll keeper that follows it, on the same row across every change.
+// Every case runs under QAbstractItemModelTester.
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
 #include "fake_file_dialog.h"
@@ -70,6 +70,12 @@ private slots:
     void searchSwitchKeepsTheTopGroupInPlace();
     void changesAboveTheTopMoveTheOffsetWithThem();
     void offsetComesBackWithinRangeWhenTheListShrinks();
+    void theRangeIsTheOneAfterTheWholeChange();
+    void aViewTakingAResetDoesNotMoveTheOffset();
+    void aNewSetKeepsTheOffset();
+    void settlingTakesWhicheverMovedLast();
+    void revealMovesAsLittleAsItTakes_data();
+    void revealMovesAsLittleAsItTakes();
 
 private:
     std::unique_ptr<MyHomePageState> m_state;
@@ -316,7 +322,7 @@ void GroupListModelTest::searchSwitchKeepsTheTopGroupInPlace()
 {
     m_state->commitLoadedSet(generatedSet(2, 300, 20));
     GroupListModel &m = *model();
-    m.setViewportHeight(600);
+    m_state->scrollKeeper()->setViewportHeight(600);
     QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
 
     // The view's top is 7 into the header bar of group 50.
@@ -338,7 +344,7 @@ void GroupListModelTest::changesAboveTheTopMoveTheOffsetWithThem()
 {
     m_state->commitLoadedSet(generatedSet(1, 40, 5));
     GroupListModel &m = *model();
-    m.setViewportHeight(300);
+    m_state->scrollKeeper()->setViewportHeight(300);
     const qreal top = m.rowTop(m.headerRow(10)) + 4;
     m_state->setGroupListScroll(top);
 
@@ -357,7 +363,7 @@ void GroupListModelTest::offsetComesBackWithinRangeWhenTheListShrinks()
 {
     m_state->commitLoadedSet(generatedSet(1, 3, 30));
     GroupListModel &m = *model();
-    m.setViewportHeight(400);
+    m_state->scrollKeeper()->setViewportHeight(400);
     m_state->toggleGroup(2);
     m_state->setGroupListScroll(m.contentHeight() - 400);
 
@@ -368,8 +374,127 @@ void GroupListModelTest::offsetComesBackWithinRangeWhenTheListShrinks()
     // A taller view has less range.
     m_state->toggleGroup(0);
     m_state->setGroupListScroll(m.contentHeight() - 400);
-    m.setViewportHeight(800);
+    m_state->scrollKeeper()->setViewportHeight(800);
     QCOMPARE(m_state->groupListScroll(), m.contentHeight() - 800);
+}
+
+void GroupListModelTest::theRangeIsTheOneAfterTheWholeChange()
+{
+    // At the end of the list, the last group opens: its strip goes (the list
+    // is shorter for a moment) and its keys come. The view stays where it
+    // was, and comes back to the end when the group closes again.
+    m_state->commitLoadedSet(generatedSet(1, 20, 5));
+    GroupListModel &m = *model();
+    m_state->scrollKeeper()->setViewportHeight(400);
+    const qreal end = 20 * (header + strip + gap) - 400;
+    m_state->setGroupListScroll(end);
+
+    m_state->toggleGroup(19);
+    QCOMPARE(m_state->groupListScroll(), end);
+    m_state->setGroupListScroll(m.contentHeight() - 400);
+    m_state->toggleGroup(19);
+    QCOMPARE(m_state->groupListScroll(), end);
+}
+
+void GroupListModelTest::aViewTakingAResetDoesNotMoveTheOffset()
+{
+    m_state->commitLoadedSet(generatedSet(1, 100, 10));
+    GroupListModel &m = *model();
+    ScrollKeeper &keeper = *m_state->scrollKeeper();
+    keeper.setViewportHeight(300);
+    keeper.setOffset(m.rowTop(m.headerRow(40)) + 5);
+    // A view goes back to its start while it takes a reset, and reports that
+    // as where it stands.
+    connect(&m, &QAbstractItemModel::modelReset, &keeper, [&keeper] { keeper.setOffset(0); });
+
+    m_state->searchSwitch();
+    QCOMPARE(m_state->groupListScroll(), m.rowTop(m.headerRow(40)) + 5);
+    // Once the reset is over, what a view reports is a move again.
+    keeper.setOffset(20);
+    QCOMPARE(m_state->groupListScroll(), 20.0);
+}
+
+void GroupListModelTest::aNewSetKeepsTheOffset()
+{
+    m_state->commitLoadedSet(generatedSet(1, 100, 10));
+    m_state->scrollKeeper()->setViewportHeight(300);
+    m_state->setGroupListScroll(1000);
+    m_state->commitLoadedSet(generatedSet(1, 50, 3));
+    QCOMPARE(m_state->groupListScroll(), 1000.0);
+    // Within the range of the new list.
+    m_state->commitLoadedSet(generatedSet(1, 5, 3));
+    QCOMPARE(m_state->groupListScroll(), 5 * (header + strip + gap) - 300);
+}
+
+void GroupListModelTest::settlingTakesWhicheverMovedLast()
+{
+    m_state->commitLoadedSet(generatedSet(1, 40, 5));
+    GroupListModel &m = *model();
+    ScrollKeeper &keeper = *m_state->scrollKeeper();
+    keeper.setViewportHeight(300);
+    const qreal top = m.rowTop(m.headerRow(20));
+
+    // The view moved last: where it stands when it settles is the offset,
+    // even where its report while it moved was off.
+    keeper.viewMoved(top + 3);
+    QCOMPARE(keeper.settle(top), top);
+    QCOMPARE(keeper.offset(), top);
+    // Then it follows the keeper again.
+    QCOMPARE(keeper.settle(top + 9), top);
+
+    // Rows opened above it after the view moved: the rows moved last.
+    keeper.viewMoved(top);
+    m_state->toggleGroup(2);
+    QCOMPARE(keeper.settle(top), top + 5 * stringRow - strip);
+    // Rows below it do not move the offset, and leave the view's move last.
+    keeper.viewMoved(top + 1);
+    m_state->toggleGroup(30);
+    QCOMPARE(keeper.settle(top + 2), top + 2);
+
+    // The state moved it after the view.
+    keeper.viewMoved(top);
+    m_state->setGroupListScroll(40);
+    QCOMPARE(keeper.settle(top), 40.0);
+}
+
+void GroupListModelTest::revealMovesAsLittleAsItTakes_data()
+{
+    // One group of 40 keys, expanded; string row k is list row k + 1 and
+    // starts at header + k * stringRow. The view is 200 high.
+    QTest::addColumn<qreal>("from");
+    QTest::addColumn<int>("key"); // -1: the header bar
+    QTest::addColumn<qreal>("to");
+
+    QTest::newRow("in view: no move") << header + 10 * stringRow << 11 << header + 10 * stringRow;
+    QTest::newRow("below: its bottom at the view's") << 0.0 << 10 << header + 11 * stringRow - 200;
+    QTest::newRow("partly below") << header + 10 * stringRow << 14 << header + 15 * stringRow - 200;
+    QTest::newRow("above: its top at the view's") << header + 20 * stringRow << 5 << header + 5 * stringRow;
+    QTest::newRow("partly above") << header + 5 * stringRow + 9 << 5 << header + 5 * stringRow;
+    QTest::newRow("the header bar") << 500.0 << -1 << 0.0;
+    QTest::newRow("the last row") << 0.0 << 39 << header + 40 * stringRow - 200;
+}
+
+void GroupListModelTest::revealMovesAsLittleAsItTakes()
+{
+    QFETCH(qreal, from);
+    QFETCH(int, key);
+    QFETCH(qreal, to);
+    m_state->commitLoadedSet(generatedSet(1, 1, 40));
+    m_state->toggleGroup(0);
+    GroupListModel &m = *model();
+    ScrollKeeper &keeper = *m_state->scrollKeeper();
+
+    // No view: nothing to move.
+    keeper.setOffset(from);
+    keeper.reveal(key < 0 ? 0 : key + 1);
+    QCOMPARE(keeper.offset(), from);
+
+    keeper.setViewportHeight(200);
+    keeper.setOffset(from);
+    keeper.reveal(key < 0 ? m.headerRow(0) : m.stringRow(0, QStringLiteral("k%1").arg(key)));
+    QCOMPARE(keeper.offset(), to);
+    keeper.reveal(-1);
+    QCOMPARE(keeper.offset(), to);
 }
 
 QTEST_GUILESS_MAIN(GroupListModelTest)

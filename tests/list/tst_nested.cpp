@@ -109,7 +109,7 @@ void NestedTest::init()
     m_state = std::make_unique<MyHomePageState>();
     m_tester = std::make_unique<QAbstractItemModelTester>(m_state->groupList(),
                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model()->setViewportHeight(400);
+    m_state->scrollKeeper()->setViewportHeight(400);
     m_state->commitLoadedSet(nestedSet());
 }
 

@@ -206,7 +206,7 @@ void SearchTest::enterStepsThroughHitsFromTheTopOfTheView()
     MyHomePageState state;
     state.commitLoadedSet(makeSet({R"({"a": {"x": "hit", "y": "no"}, "b": {"z": "no"}, "c": {"w": "HIT", "v": "hit"}})"}));
     GroupListModel &model = *state.groupList();
-    model.setViewportHeight(100);
+    state.scrollKeeper()->setViewportHeight(100);
     state.searchSwitch();
     type(state, QStringLiteral("hit"));
     QSignalSpy reveal(&state, &MyHomePageState::revealRequested);
@@ -244,7 +244,7 @@ void SearchTest::missingFilterOverPlainKeysKeepsTheViewOnItsRow()
     state.commitLoadedSet(makeSet({R"({"a": {"x": "X"}, "b": {"p": "P", "q": "Q", "r": "R", "s": "S"}, "c": {"v": "V", "w": "W"}})",
                                    R"({"a": {"x": "X"}, "b": {"p": "P", "q": "", "r": "R", "s": 5}, "c": {"v": "V"}})"}));
     GroupListModel &model = *state.groupList();
-    model.setViewportHeight(100);
+    state.scrollKeeper()->setViewportHeight(100);
     for (int group = 0; group < 3; ++group)
         state.toggleGroup(group);
     // The view's top a little below the top of row "s".

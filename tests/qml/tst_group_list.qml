@@ -255,20 +255,29 @@ Item {
             compare(find(row, "valueCell1").width, 500)
         }
 
+        // The view's top offset as the model counts it: what a user sees.
+        function viewTop() {
+            const row = list.indexAt(0, list.contentY)
+            return model.rowTop(row) + list.contentY - list.itemAtIndex(row).y
+        }
+
         function test_scrollOffsetLivesInTheState() {
             openSet([{ name: "en.json", text: groups(200, 20) }])
             // Scrolled to group 50 by the view: the state has the exact offset.
             list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
 
-            // Search on expands every group: group 50 stays at the top.
+            // Search on expands every group: group 50 stays at the top, in
+            // the state at once and in the view by its next frame.
             editor.searchSwitch()
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
-            compare(list.indexAt(0, list.contentY), model.headerRow(50))
+            tryVerify(() => list.indexAt(0, list.contentY) === model.headerRow(50))
+            compare(viewTop(), model.rowTop(model.headerRow(50)))
 
             // The state moves the view.
             editor.groupListScroll = model.rowTop(model.stringRow(120, "k5")) + 10
-            compare(list.indexAt(0, list.contentY), model.stringRow(120, "k5"))
+            tryVerify(() => list.indexAt(0, list.contentY) === model.stringRow(120, "k5"))
+            compare(viewTop(), model.rowTop(model.stringRow(120, "k5")) + 10)
 
             // Near the end, then every group collapses: the list is much
             // shorter and the offset comes back within it.
@@ -276,6 +285,115 @@ Item {
             editor.searchSwitch()
             verify(editor.groupListScroll <= model.contentHeight - list.height + 0.5)
             tryVerify(() => list.itemAtIndex(list.count - 1) !== null)
+        }
+
+        // Moves made right after a change of the rows, before the view drew
+        // it, are the ones that stand: the change's own placing comes first.
+        function test_aMoveRightAfterAChangeStands() {
+            openSet([{ name: "en.json", text: groups(200, 20) }])
+            list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
+
+            // Search on (every group expands, the rows are replaced), then
+            // the view is moved far down in the same turn.
+            editor.searchSwitch()
+            list.positionViewAtIndex(model.stringRow(190, "k4"), ListView.Beginning)
+            compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
+            waitForRendering(list)
+            wait(50)
+            compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
+            compare(list.indexAt(0, list.contentY), model.stringRow(190, "k4"))
+
+            // Search off and on again, then to the end, where the view's
+            // report while it moves is an estimate: the view stays there.
+            editor.searchSwitch()
+            editor.searchSwitch()
+            list.positionViewAtEnd()
+            const end = list.contentY
+            waitForRendering(list)
+            wait(50)
+            compare(list.contentY, end)
+
+            // Groups collapsed by hand above the top, then a reveal of a row
+            // above the view in the same turn: it lands at the top of the
+            // view, exactly.
+            editor.toggleGroup(2)
+            editor.toggleGroup(3)
+            editor.revealRequested(150, "k7", ["k7"])
+            const row = model.stringRow(150, "k7")
+            compare(editor.groupListScroll, model.rowTop(row))
+            compare(viewTop(), editor.groupListScroll)
+            waitForRendering(list)
+            wait(50)
+            compare(editor.groupListScroll, model.rowTop(row))
+            compare(viewTop(), editor.groupListScroll)
+        }
+
+        // Rows that change above the view keep it on its row, once the view
+        // drew the change, however many groups took part.
+        function test_theViewKeepsItsRowAcrossToggles() {
+            openSet([{ name: "en.json", text: groups(60, 20) }])
+            editor.toggleGroup(40)
+            list.positionViewAtIndex(model.stringRow(40, "k3"), ListView.Beginning)
+            list.contentY += 7
+            const before = editor.groupListScroll
+            compare(before, model.rowTop(model.stringRow(40, "k3")) + 7)
+
+            for (let g = 0; g < 5; ++g)
+                editor.toggleGroup(g)
+            compare(editor.groupListScroll, model.rowTop(model.stringRow(40, "k3")) + 7)
+            tryVerify(() => list.indexAt(0, list.contentY) === model.stringRow(40, "k3"))
+            compare(viewTop(), model.rowTop(model.stringRow(40, "k3")) + 7)
+
+            // A delete above the top pulls the view up with it.
+            editor.deleteItem("g0", "k0")
+            tryCompare(list, "count", model.rowCount())
+            waitForRendering(list)
+            compare(viewTop(), model.rowTop(model.stringRow(40, "k3")) + 7)
+            compare(editor.groupListScroll, viewTop())
+        }
+
+        // The first frame after the view placed itself far away shows the
+        // rows it built there whole: every second language's cell stands
+        // beside the first.
+        function test_theFirstFrameAfterAPlacementIsWhole() {
+            const en = {}, de = {}
+            for (let g = 0; g < 200; ++g) {
+                en["g" + g] = {}
+                de["g" + g] = {}
+                for (let k = 0; k < 20; ++k) {
+                    en["g" + g]["k" + k] = "A" + k
+                    de["g" + g]["k" + k] = "B" + k
+                }
+            }
+            openSet([{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }])
+            for (let g = 140; g < 152; ++g)
+                editor.toggleGroup(g)
+            list.positionViewAtIndex(model.stringRow(150, "k3"), ListView.Beginning)
+            waitForRendering(list)
+
+            const misplaced = []
+            let frames = 0
+            const check = () => {
+                if (frames++ > 0)
+                    return
+                for (let y = 5; y < list.height; y += 45) {
+                    const row = list.indexAt(0, list.contentY + y)
+                    const item = row >= 0 ? list.itemAtIndex(row) : null
+                    if (!item || item.kind !== GroupListModel.StringRow)
+                        continue
+                    const cell = find(item, "valueCell1")
+                    if (cell.mapToItem(item, 0, 0).x !== find(item, "valueCell0").mapToItem(item, 0, 0).x + cell.width)
+                        misplaced.push(row)
+                }
+            }
+            page.Window.window.frameSwapped.connect(check)
+            // Search on: the rows are replaced, and the view goes back to
+            // row k3 of group 150, far from the start where the reset left it.
+            editor.searchSwitch()
+            tryVerify(() => frames > 0)
+            page.Window.window.frameSwapped.disconnect(check)
+            compare(list.indexAt(0, list.contentY), model.stringRow(150, "k3"))
+            compare(misplaced, [])
         }
     }
 }
