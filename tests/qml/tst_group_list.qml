@@ -17,6 +17,9 @@ Item {
         MyHomePage { anchors.fill: parent }
     }
     Component { id: signalSpy; SignalSpy {} }
+    // Frames the window draws; kept for the whole run, since a frame may be
+    // announced after a spy made for one wait is gone.
+    SignalSpy { id: frames; signalName: "frameSwapped" }
 
     TestCase {
         name: "GroupList"
@@ -261,6 +264,15 @@ Item {
             return model.rowTop(row) + list.contentY - list.itemAtIndex(row).y
         }
 
+        // One more frame drawn after the one the change was drawn in: a
+        // placing that came late would have moved the view by then.
+        function oneMoreFrame() {
+            frames.target = page.Window.window
+            frames.clear()
+            page.Window.window.update()
+            frames.wait(5000)
+        }
+
         function test_scrollOffsetLivesInTheState() {
             openSet([{ name: "en.json", text: groups(200, 20) }])
             // Scrolled to group 50 by the view: the state has the exact offset.
@@ -299,7 +311,7 @@ Item {
             list.positionViewAtIndex(model.stringRow(190, "k4"), ListView.Beginning)
             compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
             waitForRendering(list)
-            wait(50)
+            oneMoreFrame()
             compare(editor.groupListScroll, model.rowTop(model.stringRow(190, "k4")))
             compare(list.indexAt(0, list.contentY), model.stringRow(190, "k4"))
 
@@ -310,7 +322,7 @@ Item {
             list.positionViewAtEnd()
             const end = list.contentY
             waitForRendering(list)
-            wait(50)
+            oneMoreFrame()
             compare(list.contentY, end)
 
             // Groups collapsed by hand above the top, then a reveal of a row
@@ -323,7 +335,7 @@ Item {
             compare(editor.groupListScroll, model.rowTop(row))
             compare(viewTop(), editor.groupListScroll)
             waitForRendering(list)
-            wait(50)
+            oneMoreFrame()
             compare(editor.groupListScroll, model.rowTop(row))
             compare(viewTop(), editor.groupListScroll)
         }
