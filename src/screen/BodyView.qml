@@ -141,8 +141,9 @@ Item {
     /// keeper's offset, unless the view moved last or is there already.
     function place() {
         list.forceLayout()
-        const offset = keeper.settle(viewOffset())
-        if (Math.abs(viewOffset() - offset) <= 0.5)
+        const shown = viewOffset()
+        const offset = keeper.settle(shown)
+        if (Math.abs(shown - offset) <= 0.5)
             return
         const model = editor.groupList
         const row = model.rowAtOffset(offset)
