@@ -142,8 +142,8 @@ private:
 // message about a group that holds something other than texts), from the
 // end of the key and the bytes that follow it.
 //
-// Numbers are refused rather than changed when they overflow a double or
-// are integers past 64 bits (a double would keep them only roughly), and
+// Numbers are refused rather than changed when they overflow a double, are
+// too small for one to tell them from zero, or are integers past 64 bits (a double would keep them only roughly), and
 // fractions are converted with correct rounding (the library's own
 // conversion can be one unit in the last place off), so the shortest text
 // written back stands for the same number as the one read.
@@ -211,10 +211,17 @@ public:
         m_numberPart.append(s.data(), s.size());
         return true;
     }
-    bool on_int64(std::int64_t i, bj::string_view, bj::error_code &)
+    bool on_int64(std::int64_t i, bj::string_view s, bj::error_code &)
     {
+        // "-0" has no integer of its own: it is kept as the double -0, which
+        // is written back with its sign.
+        const bj::string_view first = m_numberPart.empty() ? s : bj::string_view(m_numberPart);
+        const bool negativeZero = i == 0 && !first.empty() && first.front() == '-';
         m_numberPart.clear();
-        add(i);
+        if (negativeZero)
+            add(-0.0);
+        else
+            add(i);
         return true;
     }
     bool on_uint64(std::uint64_t u, bj::string_view, bj::error_code &)
@@ -223,7 +230,7 @@ public:
         add(u);
         return true;
     }
-    bool on_double(double d, bj::string_view s, bj::error_code &ec)
+    bool on_double(double, bj::string_view s, bj::error_code &ec)
     {
         bj::string_view text = s;
         if (!m_numberPart.empty()) {
@@ -235,13 +242,10 @@ public:
         double exact = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
         m_numberPart.clear();
-        if (error == std::errc::result_out_of_range) {
-            if (!std::isfinite(d) || std::abs(d) > 1)
-                return fail(ec, numberRangeReason);
-            exact = std::copysign(0.0, d); // too small for a double: zero, as any reader gives
-        } else if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact)) {
+        // Out of range both ways: too large for a double, or a number other
+        // than zero too small for one, which would be written back as 0.
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(exact))
             return fail(ec, numberRangeReason);
-        }
         add(exact);
         return true;
     }

@@ -41,11 +41,16 @@ inline QString excerpt(const QString &s, qsizetype max = 60)
 }
 
 /// `s` as a message shows it: every control character (U+0000 to U+001F,
-/// U+007F and U+0080 to U+009F) as its JSON escape "\u00XX", so that a key
-/// or a file name cannot recolour or retitle a terminal, or cut a line.
+/// U+007F and U+0080 to U+009F) and every bidirectional embedding, override
+/// or isolate (U+202A to U+202E, U+2066 to U+2069) as its JSON escape
+/// "\uXXXX", so that a key or a file name cannot recolour or retitle a
+/// terminal, cut a line, or turn the rest of the line around.
 inline QString escapedForMessage(const QString &s)
 {
-    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); };
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    };
     if (std::none_of(s.begin(), s.end(), isControl))
         return s;
     QString out;

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
+
 #include <boost/json/value.hpp>
 
 using namespace tallywick;
@@ -87,6 +89,8 @@ private slots:
             << QByteArray("{\"k\": \"\\ud800\\u0041\"}") << "line 1, column 16: a lone UTF-16 surrogate escape stands for no character";
         QTest::newRow("number past double") << QByteArray("{\"k\": 1e400}") << "line 1, column 12: a number is out of range";
         QTest::newRow("negative number past double") << QByteArray("{\"k\": [-1.5e309]}") << "line 1, column 16: a number is out of range";
+        QTest::newRow("number too small for a double") << QByteArray("{\"k\": 1e-400}") << "line 1, column 13: a number is out of range";
+        QTest::newRow("number below half the smallest double") << QByteArray("{\"k\": [-2e-324]}") << "line 1, column 15: a number is out of range";
         QTest::newRow("number past double split between chunks")
             << "{\"k\": [" + QByteArray((1 << 20) - 10, ' ') + "1.5e999]}" << QStringLiteral("line 1, column %1: a number is out of range").arg((1 << 20) + 5);
         QTest::newRow("integer past 64 bits")
@@ -197,6 +201,33 @@ private slots:
         QCOMPARE(QString::fromUtf8(g.at("s").get_string().c_str()), QStringLiteral("\U0001F600"));
         QVERIFY(g.at("a").is_array());
         QVERIFY(g.at("o").is_object());
+    }
+
+    // What is read is what is written back: the smallest doubles and zero
+    // with either sign keep their value, sign included.
+    void tinyNumbersAndZerosKeepTheirValue_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("smallest double") << QByteArray("5e-324") << QByteArray("5e-324");
+        QTest::newRow("rounds up to the smallest double") << QByteArray("3e-324") << QByteArray("5e-324");
+        QTest::newRow("zero with a huge exponent") << QByteArray("0e-400") << QByteArray("0.0");
+        QTest::newRow("negative integer zero") << QByteArray("-0") << QByteArray("-0.0");
+        QTest::newRow("negative zero") << QByteArray("-0.0") << QByteArray("-0.0");
+        QTest::newRow("integer zero") << QByteArray("0") << QByteArray("0");
+    }
+    void tinyNumbersAndZerosKeepTheirValue()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(QByteArray, written);
+        const json::ReadResult result = read("{\"k\": " + number + "}");
+        QVERIFY(!result.error);
+        std::string out;
+        QVERIFY(json::writeIndented(result.object, out));
+        QCOMPARE(QByteArray::fromStdString(out), "{\n    \"k\": " + written + "\n}");
+        const bj::value &k = result.object.at("k");
+        if (number.startsWith('-'))
+            QVERIFY(k.is_double() && std::signbit(k.get_double()));
     }
 
     void deepestAcceptedNesting()

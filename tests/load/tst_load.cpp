@@ -188,6 +188,8 @@ private slots:
         QTest::newRow("escape sequence") << "\x1b[31mred\x1b]0;title\x07" << "\\u001b[31mred\\u001b]0;title\\u0007";
         QTest::newRow("NUL, line feed, DEL") << QString::fromUtf16(u"a\0b\nc\x7f", 6) << "a\\u0000b\\u000ac\\u007f";
         QTest::newRow("C1 controls, not the characters around them") << "\u00a0\u0080\u009f\u00a1" << "\u00a0\\u0080\\u009f\u00a1";
+        QTest::newRow("bidirectional overrides and isolates, not the marks beside them")
+            << "fr\u202e\u2069nosj.\u202a\u2066\u200f\u202f" << "fr\\u202e\\u2069nosj.\\u202a\\u2066\u200f\u202f";
     }
     void messagesEscapeControlCharacters()
     {
