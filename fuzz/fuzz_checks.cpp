@@ -61,6 +61,10 @@ std::uint64_t ulps(double a, double b)
 // conversion may be a unit in the last place off; `looseDoubles` allows that.
 bool sameTree(const bj::value &a, const bj::value &b, bool looseDoubles)
 {
+    // "-0" is the integer 0 to Boost.JSON, the double -0 to the reader, which
+    // keeps its sign.
+    if (looseDoubles && a.is_double() && b.is_int64())
+        return a.get_double() == 0 && std::signbit(a.get_double()) && b.get_int64() == 0;
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {

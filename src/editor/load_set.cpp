@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,49 @@ QString displayName(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QStringList displayNames(const QStringList &paths)
+{
+    // The path of file i, cut into its parts from the end.
+    std::vector<QStringList> parts;
+    parts.reserve(std::size_t(paths.size()));
+    for (const QString &path : paths) {
+        QStringList split = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        std::reverse(split.begin(), split.end());
+        parts.push_back(std::move(split));
+    }
+    const auto sameTail = [&](std::size_t a, std::size_t b, qsizetype count) {
+        const QStringList &x = parts[a];
+        const QStringList &y = parts[b];
+        for (qsizetype k = 0; k < count; ++k) {
+            if (k >= x.size() || k >= y.size())
+                return k >= x.size() && k >= y.size();
+            if (x[k] != y[k])
+                return false;
+        }
+        return true;
+    };
+    QStringList names;
+    names.reserve(paths.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty()) {
+            names << paths[qsizetype(i)];
+            continue;
+        }
+        qsizetype count = 1;
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            // The same path twice cannot be told apart by any of its parts.
+            if (j == i || paths[qsizetype(j)] == paths[qsizetype(i)])
+                continue;
+            while (count < parts[i].size() && sameTail(i, j, count))
+                ++count;
+        }
+        QStringList tail = parts[i].mid(0, count);
+        std::reverse(tail.begin(), tail.end());
+        names << tail.join(QLatin1Char('/'));
+    }
+    return names;
 }
 
 namespace {
@@ -280,9 +324,9 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
     }
 
     result.set.files = paths;
+    result.set.fileNames = displayNames(paths);
     result.set.contents.reserve(read.size());
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        result.set.fileNames << displayName(paths[i]);
         result.set.contents.push_back(std::move(read[std::size_t(i)]->content));
     }
 

@@ -58,6 +58,11 @@ struct LoadControl
 
 /// The display name of a file: the part of its path after the last "/".
 QString displayName(const QString &path);
+/// The display names of the files of one set: each the fewest last parts of
+/// its path that no other file of the set ends in, so that files of the same
+/// name in folders of their own ("de/messages.json", "fr/messages.json") are
+/// told apart. A file named by its last part alone where none shares it.
+QStringList displayNames(const QStringList &paths);
 
 /// Reads, parses and checks a picked set, synchronously; the editor runs it
 /// off the user-interface thread, the command-line companion runs it as is.

@@ -214,6 +214,42 @@ private slots:
         QCOMPARE(displayName(path), name);
     }
 
+    // Files of one name in folders of their own are told apart by the
+    // fewest last parts of their paths that differ.
+    void namesTellTheFilesOfASetApart_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("names differ") << QStringList{"/l/en.json", "/m/de.json"} << QStringList{"en.json", "de.json"};
+        QTest::newRow("one folder per language")
+            << QStringList{"/app/_locales/en/messages.json", "/app/_locales/de/messages.json", "/app/_locales/fr.json"}
+            << QStringList{"en/messages.json", "de/messages.json", "fr.json"};
+        QTest::newRow("differing two folders up")
+            << QStringList{"/x/en/lc/m.json", "/x/de/lc/m.json", "/y/z/m.json"}
+            << QStringList{"en/lc/m.json", "de/lc/m.json", "z/m.json"};
+        QTest::newRow("one path the tail of another") << QStringList{"a/b.json", "/c/a/b.json"} << QStringList{"a/b.json", "c/a/b.json"};
+        QTest::newRow("the same path twice") << QStringList{"/l/en.json", "/l/en.json"} << QStringList{"en.json", "en.json"};
+    }
+    void namesTellTheFilesOfASetApart()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, names);
+        QCOMPARE(tallywick::displayNames(paths), names);
+    }
+
+    void aMismatchNamesTheFilesApart()
+    {
+        TempSet folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("en")) && QDir(folder.path()).mkpath(QStringLiteral("de")));
+        const QString en = folder.write(QStringLiteral("en/messages.json"), R"({"a": {}, "b": {}})");
+        const QString de = folder.write(QStringLiteral("de/messages.json"), R"({"a": {}, "c": {}})");
+        const LoadResult result = loadLanguageSet({en, de});
+        QCOMPARE(outcomeText(result), QStringLiteral("mismatch"));
+        QCOMPARE(result.set.fileNames, (QStringList{"en/messages.json", "de/messages.json"}));
+        QVERIFY2(mismatchText(result.set).contains(QStringLiteral("de/messages.json differs from en/messages.json at group 2")),
+                 qPrintable(mismatchText(result.set)));
+    }
+
     void matchingSetIsShown()
     {
         LoadSession session;
