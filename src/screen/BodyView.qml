@@ -155,9 +155,13 @@ Item {
         activeFocusOnTab: true
         Keys.onPressed: (event) => { event.accepted = body.editor.listKeys.press(event.key, event.modifiers) }
 
-        TapHandler {
-            gesturePolicy: TapHandler.DragThreshold
-            onTapped: listKeys.forceActiveFocus(Qt.MouseFocusReason)
+        // Takes the focus at a press and leaves the press to the rows.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: (mouse) => {
+                listKeys.forceActiveFocus(Qt.MouseFocusReason)
+                mouse.accepted = false
+            }
         }
     }
 

@@ -17,11 +17,13 @@ Dialog {
     property string name
 
     modal: true
+    width: 360
     title: "Delete \"" + name + "\"?"
 
     contentItem: Label {
         objectName: "deleteQuestionText"
         text: "Its text goes from every language."
+        wrapMode: Text.Wrap
         focus: true
         Keys.onReturnPressed: question.accept()
         Keys.onEnterPressed: question.accept()

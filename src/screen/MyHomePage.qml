@@ -182,7 +182,7 @@ Item {
     }
     Shortcut {
         objectName: "quitShortcut"
-        sequences: [StandardKey.Quit]
+        sequences: ["Ctrl+Q"]
         enabled: !page.sheetOpen
         onActivated: page.Window.window.close()
     }

@@ -92,7 +92,7 @@ Item {
             const sheet = findChild(page, "editSheet")
             verify(sheet)
             tryCompare(sheet, "opened", true)
-            const field = findChild(sheet, "valueField")
+            const field = find(sheet.contentItem, "valueRows").itemAtIndex(0).field
             tryVerify(() => field.activeFocus, 5000, "the first field has the cursor")
             keyClick(Qt.Key_End)
             keyClick(Qt.Key_S)
@@ -123,7 +123,7 @@ Item {
             keyClick(Qt.Key_Left)
             compare(rowItem(model.headerRow(0)).expanded, false)
 
-            keySequence(StandardKey.Quit)
+            keySequence("Ctrl+Q")
             tryCompare(window, "visible", false)
         }
     }

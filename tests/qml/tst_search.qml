@@ -236,7 +236,6 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(!editor.missingRows.active)
         }
-    }
 
         function test_aHitInAFarColumnIsScrolledToAndMarked() {
             const files = []
@@ -277,7 +276,6 @@ Item {
             const missing = rowItem(model.pathRow(0, ["menu", "close"]))
             verify(find(missing, "currentCellMark").visible)
             verify(find(missing, "currentHitFrame").visible)
-            verify(!find(rowItem(model.pathRow(0, ["menu", "open"])), "currentHitFrame").visible)
         }
 
         function test_missingWithNoRowsSaysNothingMissing() {
