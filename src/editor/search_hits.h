@@ -91,10 +91,10 @@ public:
     /// Every hit found so far, in row order.
     const std::vector<RowPlace> &places() const { return m_places; }
 
-    /// The place of the next hit (or the previous one) after the current
-    /// row when it is a hit, wrapping around; else of the first hit at or
-    /// after `from` (the last one before it). Finishes the count first.
-    /// Nothing when there is no hit.
+    /// The place of the next hit (or the previous one), wrapping around,
+    /// when a search step put the current row on a hit; else of the first
+    /// hit at or after `from` (the last one before it). Finishes the count
+    /// first. Nothing when there is no hit.
     std::optional<RowPlace> step(bool backwards, RowPlace from);
 
 signals:
