@@ -151,13 +151,13 @@ Row {
             font.pixelSize: 12
         }
 
-        // The path of the hit stepped to, "· APP › MENU › OPEN", cut in the
-        // middle when long.
+        // The path of the row a search or "missing" step went to,
+        // "· app › menu › open", cut in the middle when long.
         Text {
             id: currentPath
             objectName: "searchHitPath"
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
-            visible: hitCount.visible && row.search.hits.current >= 0
+            visible: row.search.hits.current >= 0 || row.missingRows.current >= 0
             width: Math.min(implicitWidth, 260)
             text: "· " + row.currentRow.path
             textFormat: Text.PlainText
