@@ -72,11 +72,12 @@ void MyHomePageState::searchSwitch()
     const bool on = !m_search->isSearching();
     if (!hasFiles() && on)
         return;
-    // On, every group opens; off, the field empties and every group closes.
+    // On, every group opens; off, the field empties and every group closes,
+    // unless the "missing" filter is on: the rows it shows stay shown.
     if (on)
         setAllGroupsExpanded(true);
     m_search->setSearching(on);
-    if (!on)
+    if (!on && !m_missingRows->active())
         setAllGroupsExpanded(false);
 }
 
@@ -126,12 +127,56 @@ void MyHomePageState::revealPath(int groupIndex, const QStringList &keyPath)
     emit revealRequested(groupIndex, keyPath.isEmpty() ? QString() : keyPath.last(), keyPath);
 }
 
+RowPlace MyHomePageState::stepStart() const
+{
+    // A step goes on from the current row, else from the top of the view.
+    return m_currentRow->place().value_or(m_groupList->placeAtOffset(groupListScroll()));
+}
+
+namespace {
+
+/// The step goes to the first row at or after the place returned (the last
+/// before it); from the current row, it goes past that row.
+RowPlace stepFrom(RowPlace start, bool fromCurrent, bool backwards)
+{
+    return fromCurrent && !backwards ? RowPlace{start.group, start.key + 1} : start;
+}
+
+} // namespace
+
+int MyHomePageState::cellOf(RowPlace place, const std::function<bool(const boost::json::value *)> &marked) const
+{
+    const auto &reference = m_jsonContents->front();
+    const auto gkey = (reference.begin() + place.group)->key();
+    const auto *group = groupObjectOf(reference, gkey);
+    const QStringList keys = group ? nested::keysAt(*group, std::uint32_t(place.key)) : QStringList();
+    if (keys.isEmpty())
+        return CurrentRow::noCell;
+    for (int f = 0; f < languageCount() && std::size_t(f) < m_jsonContents->size(); ++f) {
+        if (marked(nested::valueAt(groupObjectOf((*m_jsonContents)[std::size_t(f)], gkey), keys)))
+            return f;
+    }
+    return CurrentRow::noCell;
+}
+
 void MyHomePageState::revealSearchHit(bool backwards)
 {
     if (!isSearching() || !m_jsonContents || m_jsonContents->empty())
         return;
-    if (const auto hit = m_search->hits()->step(backwards, m_groupList->placeAtOffset(groupListScroll())))
-        revealPlace(*hit);
+    const auto hit = m_search->hits()->step(backwards, stepFrom(stepStart(), m_currentRow->isSet(), backwards));
+    if (!hit)
+        return;
+    // The cell marked is the first text that holds the search text; the key
+    // cell when only the key does.
+    const SearchNeedle needle(searchText());
+    int cell = cellOf(*hit, [&](const boost::json::value *value) {
+        return value && value->is_string() && needle.foundIn(boost::json::string_view(value->get_string()));
+    });
+    if (cell == CurrentRow::noCell)
+        cell = CurrentRow::keyCell;
+    m_currentRow->set(*hit, cell, CurrentRow::Origin::Search);
+    revealPlace(*hit);
+    revealColumn(cell);
 }
 
 void MyHomePageState::missingFilterSwitch()
@@ -158,8 +203,16 @@ void MyHomePageState::revealMissing(bool backwards)
 {
     if (!m_missingRows->active() || !m_jsonContents || m_jsonContents->empty())
         return;
-    if (const auto row = m_missingRows->step(backwards, m_groupList->placeAtOffset(groupListScroll())))
-        revealPlace(*row);
+    const auto row = m_missingRows->step(backwards, stepFrom(stepStart(), m_currentRow->isSet(), backwards));
+    if (!row)
+        return;
+    // The cell marked is the first language that lacks the text.
+    const int cell = cellOf(*row, [](const boost::json::value *value) {
+        return !value || !value->is_string() || value->get_string().empty();
+    });
+    m_currentRow->set(*row, cell, CurrentRow::Origin::Missing);
+    revealPlace(*row);
+    revealColumn(cell);
 }
 
 void MyHomePageState::revealPlace(RowPlace place)

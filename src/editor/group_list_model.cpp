@@ -80,8 +80,7 @@ GroupListModel::GroupListModel(MyHomePageState *state, QObject *parent)
     connect(state, &MyHomePageState::searchTextChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isSearchingChanged, this, &GroupListModel::recolour);
     connect(state, &MyHomePageState::isDarkModeChanged, this, &GroupListModel::recolour);
-    connect(state->searchHits(), &SearchHits::currentChanged, this, &GroupListModel::reframe);
-    connect(state->missingRows(), &MissingRows::currentChanged, this, &GroupListModel::reframe);
+    connect(state->currentRow(), &CurrentRow::changed, this, &GroupListModel::reframe);
     // Every change of the rows is one of these.
     connect(this, &QAbstractItemModel::rowsInserted, this, &GroupListModel::contentHeightChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &GroupListModel::contentHeightChanged);
@@ -116,6 +115,7 @@ QHash<int, QByteArray> GroupListModel::roleNames() const
         {TextCountRole, "textCount"},
         {PlaceholderIssuesRole, "placeholderIssues"},
         {CurrentHitRole, "currentHit"},
+        {CurrentCellRole, "currentCell"},
     };
 }
 
@@ -147,14 +147,19 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
         return m_layout[std::size_t(group)].expanded;
     case KeyIndexRole:
         return kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], offset - 1)) : -1;
-    case CurrentHitRole: {
-        if (kind != StringRow)
-            return false;
-        const int place = int(placeOfRow(m_layout[std::size_t(group)], offset - 1));
-        const SearchHits *hits = m_state->searchHits();
-        const MissingRows *missing = m_state->missingRows();
-        return (hits->currentGroup() == group && hits->currentKey() == place)
-            || (missing->currentGroup() == group && missing->currentKey() == place);
+    case CurrentHitRole:
+    case CurrentCellRole: {
+        const CurrentRow *current = m_state->currentRow();
+        bool isCurrent = false;
+        if (current->group() == group) {
+            if (kind == HeaderRow)
+                isCurrent = current->key() < 0;
+            else if (kind == StringRow)
+                isCurrent = current->key() == int(placeOfRow(m_layout[std::size_t(group)], offset - 1));
+        }
+        if (role == CurrentHitRole)
+            return isCurrent;
+        return isCurrent ? current->cell() : CurrentRow::noCell;
     }
     default:
         break;
@@ -380,6 +385,40 @@ RowPlace GroupListModel::placeAtOffset(qreal offset) const
         return {group, std::numeric_limits<int>::max()};
     default:
         return {group, -1};
+    }
+}
+
+int GroupListModel::rowOfPlace(RowPlace place) const
+{
+    if (place.group < 0 || std::size_t(place.group) >= m_layout.size())
+        return -1;
+    const Entry &entry = m_layout[std::size_t(place.group)];
+    if (entry.hidden)
+        return -1;
+    const int first = m_firstRow[std::size_t(place.group)];
+    if (place.key < 0)
+        return first;
+    if (!entry.expanded)
+        return -1;
+    const int row = rowOfPlace(entry, std::uint32_t(place.key));
+    if (row >= entry.shownKeys || placeOfRow(entry, row) != std::uint32_t(place.key))
+        return -1;
+    return first + 1 + row;
+}
+
+std::optional<RowPlace> GroupListModel::placeAtRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    const int group = groupOfRow(row);
+    const int within = row - m_firstRow[std::size_t(group)];
+    switch (kindAt(group, within)) {
+    case HeaderRow:
+        return RowPlace{group, -1};
+    case StringRow:
+        return RowPlace{group, int(placeOfRow(m_layout[std::size_t(group)], within - 1))};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -718,7 +757,7 @@ void GroupListModel::recolour()
 void GroupListModel::reframe()
 {
     if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {CurrentHitRole});
+        emit dataChanged(index(0), index(rowCount() - 1), {CurrentHitRole, CurrentCellRole});
 }
 
 void GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList &keyPath)

@@ -87,7 +87,8 @@ public:
         OpenRole,      ///< an object row that shows its keys
         TextCountRole, ///< texts inside an object row
         PlaceholderIssuesRole, ///< per file: how its text's placeholders differ from the reference's, or empty
-        CurrentHitRole, ///< the search hit or the row of the "missing" filter that Enter stepped to last
+        CurrentHitRole, ///< the current row (CurrentRow): a step or the keyboard is on it
+        CurrentCellRole, ///< the current row's marked cell (CurrentRow::cell); noCell on other rows
     };
     Q_ENUM(Role)
 
@@ -131,6 +132,10 @@ public:
     /// place in the group with every level open, or -1 for the header bar and
     /// strip (the largest int for the gap).
     RowPlace placeAtOffset(qreal offset) const;
+    /// Row showing `place` (a key -1 is the header bar); -1 when not shown.
+    int rowOfPlace(RowPlace place) const;
+    /// What a header bar or string row shows; none for a strip or gap.
+    std::optional<RowPlace> placeAtRow(int row) const;
 
     /// A row to find again after the rows changed: its group, its place there
     /// and what part of the entry it is, and how far into it an offset lies.
@@ -208,7 +213,7 @@ private:
     const boost::json::object *referenceGroup(int group) const;
     QString groupKey(int group) const;
     void recolour();
-    /// The row that Enter stepped to changed: rows in view draw its frame anew.
+    /// The current row changed: rows in view draw its frame anew.
     void reframe();
 
     /// The state is about to remove the key at `keyPath` from group

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/missing_rows.h"
 
+#include "editor/current_row.h"
 #include "editor/my_home_page_state.h"
 #include "editor/translation_status.h"
 
@@ -19,6 +20,12 @@ MissingRows::MissingRows(MyHomePageState *state)
             if (m_active)
                 refresh();
         });
+    connect(state->currentRow(), &CurrentRow::changed, this, &MissingRows::currentChanged);
+}
+
+int MissingRows::current() const
+{
+    return currentAmong(*m_state, m_places, CurrentRow::Origin::Missing);
 }
 
 void MissingRows::setActive(bool active)
@@ -28,7 +35,9 @@ void MissingRows::setActive(bool active)
     m_active = active;
     m_fresh = false;
     ++m_generation;
-    setCurrent(-1);
+    // A row stepped to belongs to the filter's steps, which end with it.
+    if (!active)
+        m_state->currentRow()->clearFrom(CurrentRow::Origin::Missing);
     if (active) {
         refresh();
     } else {
@@ -82,7 +91,6 @@ void MissingRows::refresh()
     m_set = m_state->setGeneration();
     m_revision = m_state->contentsRevision();
     ++m_generation;
-    setCurrent(-1);
     m_places = open ? rowsMissingTexts(*contents) : std::vector<RowPlace>{};
     m_keys.resize(m_places.size());
     const std::size_t groups = open ? contents->front().size() : 0;
@@ -97,24 +105,16 @@ void MissingRows::refresh()
         m_count = int(m_places.size());
         emit countChanged();
     }
+    emit currentChanged();
 }
 
 std::optional<RowPlace> MissingRows::step(bool backwards, RowPlace from)
 {
     refresh();
-    const int next = stepAmong(m_places, m_current, backwards, from);
+    const int next = stepAmong(m_places, current(), backwards, from);
     if (next < 0)
         return std::nullopt;
-    setCurrent(next);
     return m_places[std::size_t(next)];
-}
-
-void MissingRows::setCurrent(int current)
-{
-    if (m_current == current)
-        return;
-    m_current = current;
-    emit currentChanged();
 }
 
 } // namespace tallywick

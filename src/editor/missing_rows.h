@@ -32,12 +32,9 @@ class MissingRows : public QObject
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     /// How many rows miss a text; 0 while the filter is off.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    /// Position among the rows of the one last stepped to; -1 before a step.
+    /// Position among the rows of the current row, when a "missing" step put
+    /// it there; else -1.
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
-    /// Group index of the row last stepped to; -1 before a step.
-    Q_PROPERTY(int currentGroup READ currentGroup NOTIFY currentChanged)
-    /// Place (key index) of the row last stepped to; -1 before a step.
-    Q_PROPERTY(int currentKey READ currentKey NOTIFY currentChanged)
 
 public:
     explicit MissingRows(MyHomePageState *state);
@@ -45,9 +42,7 @@ public:
     bool active() const { return m_active; }
     void setActive(bool active);
     int count() const { return m_count; }
-    int current() const { return m_current; }
-    int currentGroup() const { return m_current >= 0 ? m_places[std::size_t(m_current)].group : -1; }
-    int currentKey() const { return m_current >= 0 ? m_places[std::size_t(m_current)].key : -1; }
+    int current() const;
 
     /// Every row that misses a text, in row order; empty while off.
     const std::vector<RowPlace> &places();
@@ -60,8 +55,8 @@ public:
     /// list knows when to build its rows again.
     quint64 generation();
 
-    /// Steps to the next row (or the previous one) and returns its place,
-    /// as SearchHits::step does. Nothing when no row misses a text.
+    /// The place of the next row (or the previous one), as SearchHits::step
+    /// finds it. Nothing when no row misses a text.
     std::optional<RowPlace> step(bool backwards, RowPlace from);
 
 signals:
@@ -71,7 +66,6 @@ signals:
 
 private:
     void refresh();
-    void setCurrent(int current);
 
     MyHomePageState *m_state;
     bool m_active = false;
@@ -85,7 +79,6 @@ private:
     std::vector<std::uint32_t> m_keys;
     std::vector<std::size_t> m_groupStart;
     int m_count = 0;
-    int m_current = -1;
 };
 
 } // namespace tallywick

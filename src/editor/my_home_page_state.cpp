@@ -70,6 +70,37 @@ void MyHomePageState::setColumnScroll(qreal offset)
     emit columnScrollChanged();
 }
 
+void MyHomePageState::setColumnWidth(qreal width)
+{
+    if (qFuzzyCompare(m_columnWidth + 1, width + 1))
+        return;
+    m_columnWidth = width;
+    emit columnViewChanged();
+}
+
+void MyHomePageState::setColumnsShownWidth(qreal width)
+{
+    if (qFuzzyCompare(m_columnsShownWidth + 1, width + 1))
+        return;
+    m_columnsShownWidth = width;
+    emit columnViewChanged();
+}
+
+void MyHomePageState::revealColumn(int file)
+{
+    if (file < 0 || file >= languageCount() || m_columnWidth <= 0)
+        return;
+    // As the view reads the offset: within the columns' range.
+    const qreal most = std::max<qreal>(0, m_columnWidth * languageCount() - m_columnsShownWidth);
+    const qreal shown = std::min(m_columnScroll, most);
+    const qreal left = m_columnWidth * file;
+    const qreal right = left + m_columnWidth;
+    if (left < shown || m_columnWidth > m_columnsShownWidth)
+        setColumnScroll(std::min(left, most));
+    else if (right > shown + m_columnsShownWidth)
+        setColumnScroll(std::min(right - m_columnsShownWidth, most));
+}
+
 void MyHomePageState::noteContentsChanged()
 {
     // A group added comes with its flag, collapsed, before anyone hears of it.

@@ -3,7 +3,9 @@
 
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
+#include "editor/current_row.h"
 #include "editor/edit_history.h"
+#include "editor/list_keys.h"
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
@@ -23,6 +25,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -142,6 +145,14 @@ class MyHomePageState : public QObject
     /// How far the value columns are scrolled sideways, when they are wider
     /// than the body; the key column stays.
     Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
+    /// Width of one value column, as the view lays them out (0: no view).
+    Q_PROPERTY(qreal columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnViewChanged)
+    /// Width the view gives the value columns beside the key column.
+    Q_PROPERTY(qreal columnsShownWidth READ columnsShownWidth WRITE setColumnsShownWidth NOTIFY columnViewChanged)
+    /// The row a step or the keyboard is on, and the cell the step was about.
+    Q_PROPERTY(tallywick::CurrentRow *currentRow READ currentRow CONSTANT)
+    /// The keys of the group list while it has the focus.
+    Q_PROPERTY(tallywick::ListKeys *listKeys READ listKeys CONSTANT)
 
     /// The load and save session: whether a load or save runs, and the
     /// load's progress. The three properties below are the session's.
@@ -189,6 +200,13 @@ public:
     qreal groupListScroll() const { return m_scrollKeeper->offset(); }
     qreal columnScroll() const { return m_columnScroll; }
     void setColumnScroll(qreal offset);
+    qreal columnWidth() const { return m_columnWidth; }
+    void setColumnWidth(qreal width);
+    qreal columnsShownWidth() const { return m_columnsShownWidth; }
+    void setColumnsShownWidth(qreal width);
+    /// Scrolls the value columns as little as it takes for the column of
+    /// language `file` to be whole in view (its start, when it is wider).
+    void revealColumn(int file);
     Completeness *completeness() const { return m_completeness; }
     void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
 
@@ -240,6 +258,8 @@ public:
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
     RowActions *rowActions() const { return m_rowActions; }
+    CurrentRow *currentRow() const { return m_currentRow; }
+    ListKeys *listKeys() const { return m_listKeys; }
     TransientMessage *message() const { return m_message; }
 
     /// The one-shot timer (500 ms) through which "Save changes" sets the
@@ -317,6 +337,10 @@ public:
     void ensureGroupFlags();
     /// revealPath for the row at `place`.
     void revealPlace(RowPlace place);
+    /// Where a search or "missing" step starts from.
+    RowPlace stepStart() const;
+    /// The first language whose value at `place` is `marked`; noCell for none.
+    int cellOf(RowPlace place, const std::function<bool(const boost::json::value *)> &marked) const;
     /// Sets every present expansion flag to `expanded`, at every level.
     void setAllGroupsExpanded(bool expanded);
     /// The search hit test: search is on and `stringKey` or one of `texts`,
@@ -447,6 +471,7 @@ signals:
     void keyAboutToBeRemoved(const QString &groupKey, const QStringList &keyPath);
     void keyRemoved();
     void columnScrollChanged();
+    void columnViewChanged();
     void isEditedChanged();
     void isSearchingChanged();
     /// The look's signals, passed on.
@@ -541,6 +566,8 @@ private:
 
     SheetEditors *m_sheetEditors = new SheetEditors(this);
     qreal m_columnScroll = 0;
+    qreal m_columnWidth = 0;
+    qreal m_columnsShownWidth = 0;
     bool m_isEdited = false;
     std::optional<QStringList> m_files;
     std::optional<QStringList> m_fileNames;
@@ -549,13 +576,16 @@ private:
     NestedExpansion m_nested;
 
     Look *m_look = new Look(this);
-    // Made before the group list, which follows them.
+    // Made before the group list, which follows them; the current row before
+    // the steps that move it.
+    CurrentRow *m_currentRow = new CurrentRow(this);
     MissingRows *m_missingRows = new MissingRows(this);
     Search *m_search = new Search(this);
     GroupListModel *m_groupList;
     ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
     RowActions *m_rowActions = new RowActions(this);
+    ListKeys *m_listKeys = new ListKeys(this);
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/search_hits.h"
 
+#include "editor/current_row.h"
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
 #include "json/text.h"
@@ -88,6 +89,25 @@ SearchHits::SearchHits(MyHomePageState *state)
     connect(state, &MyHomePageState::filesChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::setChanged, this, &SearchHits::restart);
     connect(state->missingRows(), &MissingRows::activeChanged, this, &SearchHits::restart);
+    // A hit stepped to belongs to its search text: another text, or the end
+    // of search, leaves no row current.
+    for (auto signal : {&MyHomePageState::searchTextChanged, &MyHomePageState::isSearchingChanged})
+        connect(state, signal, state->currentRow(), [state] { state->currentRow()->clearFrom(CurrentRow::Origin::Search); });
+    connect(state->currentRow(), &CurrentRow::changed, this, &SearchHits::currentChanged);
+}
+
+int SearchHits::current() const
+{
+    return currentAmong(*m_state, m_places, CurrentRow::Origin::Search);
+}
+
+int currentAmong(const MyHomePageState &state, const std::vector<RowPlace> &places, CurrentRow::Origin origin)
+{
+    const auto place = state.currentRow()->place();
+    if (!place || state.currentRow()->origin() != origin)
+        return -1;
+    const auto it = std::lower_bound(places.begin(), places.end(), *place);
+    return it != places.end() && *it == *place ? int(it - places.begin()) : -1;
 }
 
 void SearchHits::restart()
@@ -100,13 +120,14 @@ void SearchHits::restart()
     m_cursor = {};
     m_stack.clear();
     m_needle = active ? SearchNeedle(m_state->searchText()) : SearchNeedle();
-    setCurrent(-1);
     if (active != m_active) {
         m_active = active;
         emit activeChanged();
     }
-    if (hadHits)
+    if (hadHits) {
         emit countChanged();
+        emit currentChanged();
+    }
     setCounting(active);
     if (active)
         m_timer.start(startDelayMs);
@@ -191,8 +212,10 @@ void SearchHits::runSlice(qint64 budgetMs)
             m_cursor.key = 0;
         }
     }
-    if (m_places.size() != before)
+    if (m_places.size() != before) {
         emit countChanged();
+        emit currentChanged();
+    }
     if (std::size_t(m_cursor.group) >= reference.size())
         setCounting(false);
 }
@@ -200,10 +223,9 @@ void SearchHits::runSlice(qint64 budgetMs)
 std::optional<RowPlace> SearchHits::step(bool backwards, RowPlace from)
 {
     finish();
-    const int next = stepAmong(m_places, m_current, backwards, from);
+    const int next = stepAmong(m_places, current(), backwards, from);
     if (next < 0)
         return std::nullopt;
-    setCurrent(next);
     return m_places[std::size_t(next)];
 }
 
@@ -224,14 +246,6 @@ void SearchHits::setCounting(bool counting)
         return;
     m_counting = counting;
     emit countingChanged();
-}
-
-void SearchHits::setCurrent(int current)
-{
-    if (m_current == current)
-        return;
-    m_current = current;
-    emit currentChanged();
 }
 
 } // namespace tallywick

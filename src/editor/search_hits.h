@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/current_row.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -45,16 +47,6 @@ private:
     bool m_valid = false;
 };
 
-/// Where a string row stands in the contents: group index, and its place in
-/// the group with every level open (for a group of plain keys, the key
-/// index), both counted from 0 in file order.
-struct RowPlace
-{
-    int group = 0;
-    int key = 0;
-    auto operator<=>(const RowPlace &) const = default;
-};
-
 /// Where a step through `places` (in row order) goes from position
 /// `current`: the next one (the previous one), wrapping around; without a
 /// current position (-1), the first at or after `from` (the last before
@@ -76,12 +68,9 @@ class SearchHits : public QObject
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     /// The count has not yet been through every row.
     Q_PROPERTY(bool counting READ counting NOTIFY countingChanged)
-    /// Position among the hits of the one last stepped to; -1 before a step.
+    /// Position among the hits of the current row, when a search step put it
+    /// there; else -1.
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
-    /// Group index of the hit last stepped to; -1 before a step.
-    Q_PROPERTY(int currentGroup READ currentGroup NOTIFY currentChanged)
-    /// Key index of the hit last stepped to; -1 before a step.
-    Q_PROPERTY(int currentKey READ currentKey NOTIFY currentChanged)
 
 public:
     /// Longest slice of counting between two events, in milliseconds.
@@ -95,19 +84,17 @@ public:
     bool active() const { return m_active; }
     int count() const { return int(m_places.size()); }
     bool counting() const { return m_counting; }
-    int current() const { return m_current; }
-    int currentGroup() const { return m_current >= 0 ? m_places[std::size_t(m_current)].group : -1; }
-    int currentKey() const { return m_current >= 0 ? m_places[std::size_t(m_current)].key : -1; }
+    int current() const;
 
     /// Runs the rest of the count at once.
     void finish();
     /// Every hit found so far, in row order.
     const std::vector<RowPlace> &places() const { return m_places; }
 
-    /// Steps to the next hit (or the previous one) and returns its place; the
-    /// first step goes to the first hit at or after `from` (the last one
-    /// before it), and steps wrap around. Finishes the count first. Nothing
-    /// when there is no hit.
+    /// The place of the next hit (or the previous one), wrapping around,
+    /// when a search step put the current row on a hit; else of the first
+    /// hit at or after `from` (the last one before it). Finishes the count
+    /// first. Nothing when there is no hit.
     std::optional<RowPlace> step(bool backwards, RowPlace from);
 
 signals:
@@ -120,7 +107,6 @@ private:
     void restart();
     void runSlice(qint64 budgetMs);
     void setCounting(bool counting);
-    void setCurrent(int current);
 
     MyHomePageState *m_state;
     QTimer m_timer;
@@ -138,7 +124,10 @@ private:
     std::vector<Frame> m_stack;
     bool m_active = false;
     bool m_counting = false;
-    int m_current = -1;
 };
+
+/// Position of the current row of `state` among `places` (in row order),
+/// when a step of `origin` put it there; else -1.
+int currentAmong(const MyHomePageState &state, const std::vector<RowPlace> &places, CurrentRow::Origin origin);
 
 } // namespace tallywick

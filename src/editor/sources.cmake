@@ -21,6 +21,10 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.h
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/current_row.h
+    ${CMAKE_CURRENT_LIST_DIR}/current_row.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/list_keys.h
+    ${CMAKE_CURRENT_LIST_DIR}/list_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scroll_keeper.h
     ${CMAKE_CURRENT_LIST_DIR}/scroll_keeper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h

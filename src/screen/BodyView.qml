@@ -127,6 +127,69 @@ Item {
         property: "viewportHeight"
         value: list.height
     }
+    // The columns as laid out here, for the editor to bring a cell into view.
+    Binding {
+        target: body.editor
+        property: "columnWidth"
+        value: body.cellWidth
+    }
+    Binding {
+        target: body.editor
+        property: "columnsShownWidth"
+        value: body.valuesShown
+    }
+
+    /// Gives the keyboard to the list.
+    function focusList() {
+        listKeys.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // The list's keys. What they do is the editor's (ListKeys); this item
+    // hands them over, and a tap in the list gives it the keys while the tap
+    // goes on to the row.
+    Item {
+        id: listKeys
+        objectName: "listKeys"
+        anchors.fill: list
+        focus: true
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => { event.accepted = body.editor.listKeys.press(event.key, event.modifiers) }
+
+        // Takes the focus at a press and leaves the press to the rows.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: (mouse) => {
+                listKeys.forceActiveFocus(Qt.MouseFocusReason)
+                mouse.accepted = false
+            }
+        }
+    }
+
+    // While the list has the keys: a line around it.
+    Rectangle {
+        objectName: "listFocusFrame"
+        anchors.fill: list
+        visible: listKeys.activeFocus
+        color: "transparent"
+        border { width: 2; color: body.editor.look.buttonFill }
+    }
+
+    DeleteQuestion {
+        id: deleteQuestion
+        anchors.centerIn: parent
+        onAccepted: body.editor.listKeys.confirmDelete()
+        onClosed: body.focusList()
+    }
+
+    Connections {
+        target: body.editor.listKeys
+        function onDeleteAsked(name) { deleteQuestion.ask(name) }
+    }
+    // A set just opened: the keys go to its list.
+    Connections {
+        target: body.editor
+        function onLoadFinished() { if (body.editor.hasFiles) body.focusList() }
+    }
 
     /// The exact offset of what the view shows at its top.
     function viewOffset() {

@@ -15,6 +15,8 @@ Row {
     required property Search search
     /// The "missing" filter: on or off, its count and current row.
     required property MissingRows missingRows
+    /// The row a step is on, whose path shows beside the count.
+    required property CurrentRow currentRow
     required property bool openEnabled
     required property bool saveEnabled
     required property bool resetEnabled
@@ -93,7 +95,7 @@ Row {
         objectName: "searchBox"
         visible: row.search.isSearching
         anchors.verticalCenter: parent.verticalCenter
-        width: 180
+        width: 180 + (currentPath.visible ? currentPath.width + 6 : 0)
         height: 40
         color: "white"
         border { color: "black"; width: 1 }
@@ -101,7 +103,8 @@ Row {
         TextField {
             id: searchField
             objectName: "searchField"
-            anchors { fill: parent; leftMargin: 6; rightMargin: hitCount.visible ? hitCount.implicitWidth + 10 : 6 }
+            anchors { left: parent.left; leftMargin: 6; top: parent.top; bottom: parent.bottom }
+            width: 180 - 6 - (hitCount.visible ? hitCount.implicitWidth + 10 : 6)
             verticalAlignment: TextInput.AlignVCenter
             topPadding: 0
             bottomPadding: 0
@@ -141,9 +144,24 @@ Row {
             id: hitCount
             objectName: "searchHitCount"
             readonly property var hits: row.search.hits
-            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            anchors { right: currentPath.visible ? currentPath.left : parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
             visible: hits.active
             text: (hits.current >= 0 ? (hits.current + 1) + "/" : "") + hits.count + (hits.counting ? "…" : "")
+            color: "#757575"
+            font.pixelSize: 12
+        }
+
+        // The path of the row a search or "missing" step went to,
+        // "· app › menu › open", cut in the middle when long.
+        Text {
+            id: currentPath
+            objectName: "searchHitPath"
+            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            visible: row.search.hits.current >= 0 || row.missingRows.current >= 0
+            width: Math.min(implicitWidth, 260)
+            text: "· " + row.currentRow.path
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
             color: "#757575"
             font.pixelSize: 12
         }
@@ -168,7 +186,7 @@ Row {
     }
 
     // While the filter is on: how many rows miss a text ("3/120" once Enter
-    // stepped to one).
+    // stepped to one), or that none does.
     Rectangle {
         objectName: "missingBox"
         visible: row.missingRows.active
@@ -183,7 +201,7 @@ Row {
             objectName: "missingCount"
             readonly property var rows: row.missingRows
             anchors.centerIn: parent
-            text: (rows.current >= 0 ? (rows.current + 1) + "/" : "") + rows.count
+            text: rows.count === 0 ? "Nothing missing" : (rows.current >= 0 ? (rows.current + 1) + "/" : "") + rows.count
             color: "#757575"
             font.pixelSize: 12
         }

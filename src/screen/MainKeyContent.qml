@@ -36,8 +36,10 @@ Item {
     required property bool open
     required property int textCount
     required property var placeholderIssues
-    /// The search hit or the missing row that Enter stepped to last.
+    /// The current row: the one a step or the keyboard is on.
     required property bool currentHit
+    /// The current row's marked cell: a language, -1 the key, -2 none.
+    required property int currentCell
 
     readonly property color barColor: Qt.rgba(look.accent.r, look.accent.g, look.accent.b, 200 / 255)
 
@@ -83,6 +85,13 @@ Item {
             name: row.expanded ? "arrowUp" : "arrowDown"
             color: "white"
         }
+        Rectangle {
+            objectName: "currentHeaderFrame"
+            anchors.fill: parent
+            visible: row.currentHit
+            color: "transparent"
+            border { color: "#FFEB3B"; width: 3 }
+        }
     }
 
     // Below a collapsed entry: the strip that opens it.
@@ -127,5 +136,6 @@ Item {
         textCount: row.textCount
         placeholderIssues: row.placeholderIssues
         currentHit: row.currentHit
+        currentCell: row.currentCell
     }
 }

@@ -48,6 +48,7 @@ Item {
                 look: editor.look
                 search: editor.search
                 missingRows: editor.missingRows
+                currentRow: editor.currentRow
                 openEnabled: editor.openEnabled
                 saveEnabled: editor.saveEnabled
                 resetEnabled: editor.resetEnabled
@@ -146,6 +147,17 @@ Item {
         }
     }
 
+    // Enter on a text of the list: the cursor goes to the sheet's first
+    // field; the sheet closed, the keys go back to the list.
+    Connections {
+        target: editor.listKeys
+        function onEditRaised() { editSheet.item.focusFirstField() }
+    }
+    Connections {
+        target: editSheet.item
+        function onClosed() { body.focusList() }
+    }
+
     // Keyboard equivalents of the action row, live only while the button is.
     Shortcut {
         sequences: [StandardKey.Open]
@@ -167,6 +179,12 @@ Item {
         sequences: ["Ctrl+M"]
         enabled: (editor.searchEnabled || editor.missingRows.active) && !page.sheetOpen
         onActivated: actions.switchMissing()
+    }
+    Shortcut {
+        objectName: "quitShortcut"
+        sequences: ["Ctrl+Q"]
+        enabled: !page.sheetOpen
+        onActivated: page.Window.window.close()
     }
     // Undo and redo of the changes to the contents; a text field with the
     // focus keeps these keys for its own text.

@@ -29,8 +29,11 @@ Item {
     /// One GroupListModel cell kind per language file.
     required property var cellKinds
     required property color rowColor
-    /// The search hit that Enter last stepped to: drawn with a frame.
+    /// The current row (a step or the keyboard is on it): drawn with a frame.
     required property bool currentHit
+    /// The cell of the current row that the step was about, marked: a
+    /// language, -1 for the key, -2 for none.
+    property int currentCell: -2
     /// 0 for a key of the group, one more per level below.
     required property int depth
     /// The keys from the group down to this one.
@@ -165,6 +168,19 @@ Item {
                     onClicked: row.actions.addStringIn(row.groupIndex, row.keyPath)
                 }
             }
+        }
+
+        // The marked cell of the current row: its key, or one language's
+        // value, where the columns are scrolled to.
+        Rectangle {
+            objectName: "currentCellMark"
+            visible: row.currentHit && row.currentCell >= -1
+            x: row.currentCell < 0 ? 0 : Math.max(row.cellWidth, row.cellWidth * (row.currentCell + 1) - row.columnOffset)
+            width: row.currentCell < 0 ? row.cellWidth : Math.min(row.cellWidth, row.cellWidth * (row.currentCell + 2) - row.columnOffset - x)
+            height: parent.height
+            z: 1
+            color: "transparent"
+            border { color: "#FF6D00"; width: 3 }
         }
 
         // The value cells, under the header's names; clipped at the key

@@ -58,6 +58,22 @@ struct ScrollKeeperForeign
     QML_UNCREATABLE("The scroll keeper belongs to the editor state.")
 };
 
+struct CurrentRowForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::CurrentRow)
+    QML_NAMED_ELEMENT(CurrentRow)
+    QML_UNCREATABLE("The current row belongs to the editor state.")
+};
+
+struct ListKeysForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::ListKeys)
+    QML_NAMED_ELEMENT(ListKeys)
+    QML_UNCREATABLE("The list's keys belong to the editor state.")
+};
+
 struct SearchForeign
 {
     Q_GADGET

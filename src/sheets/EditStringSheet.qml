@@ -31,6 +31,11 @@ BottomSheet {
         open()
     }
 
+    /// Puts the cursor in the first language's field.
+    function focusFirstField() {
+        rows.focusRow(0)
+    }
+
     function saveChanges() {
         close()
         editor.saveItemChangesAt(groupKey, keyPath)

@@ -370,7 +370,7 @@ void NestedTest::searchCountsAndRevealsNestedHits()
     QVERIFY(m_state->isNestedOpen(App, {"MENU"}));
     const int row = model()->pathRow(App, {"MENU", "RECENT", "CLEAR"});
     QVERIFY(row >= 0);
-    QCOMPARE(model()->data(model()->index(row), GroupListModel::KeyIndexRole).toInt(), m_state->searchHits()->currentKey());
+    QCOMPARE(model()->data(model()->index(row), GroupListModel::KeyIndexRole).toInt(), m_state->currentRow()->key());
     QCOMPARE(model()->data(model()->index(row), GroupListModel::RowColorRole).value<QColor>().rgba(), 0xFFF44336u);
 
     // Search off closes every level.

@@ -48,6 +48,10 @@ private slots:
     void countRunsBetweenEventsAndStartsAgainOnEachEdit();
     void enterStepsThroughHitsFromTheTopOfTheView();
     void missingFilterOverPlainKeysKeepsTheViewOnItsRow();
+    void oneRowIsCurrentWhicheverStepMovedIt();
+    void leavingSearchKeepsTheFilteredRowsShown();
+    void stepMarksItsCellAndScrollsTheColumnsToIt_data();
+    void stepMarksItsCellAndScrollsTheColumnsToIt();
 };
 
 void SearchTest::hitTest_data()
@@ -271,6 +275,129 @@ void SearchTest::missingFilterOverPlainKeysKeepsTheViewOnItsRow()
     state.missingFilterSwitch();
     QCOMPARE(keys(1), (QStringList{"p", "q", "r", "s"}));
     QCOMPARE(state.groupListScroll(), model.rowTop(model.stringRow(1, QStringLiteral("s"))) + 7);
+}
+
+void SearchTest::oneRowIsCurrentWhicheverStepMovedIt()
+{
+    MyHomePageState state;
+    state.commitLoadedSet(makeSet({R"({"a": {"x": "find me", "y": "Y"}, "b": {"z": "Z"}})",
+                                   R"({"a": {"x": "", "y": ""}, "b": {"z": "Z"}})"}));
+    GroupListModel &model = *state.groupList();
+    state.scrollKeeper()->setViewportHeight(400);
+    const auto framed = [&] {
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row), GroupListModel::CurrentHitRole).toBool())
+                rows << model.data(model.index(row), GroupListModel::StringKeyRole).toString();
+        }
+        return rows;
+    };
+
+    // Ctrl+M, Enter: the first row that misses a text.
+    state.missingFilterSwitch();
+    state.revealMissing(false);
+    QCOMPARE(framed(), QStringList{"x"});
+    // Ctrl+F, a text, Enter: the hit is the one current row.
+    state.searchSwitch();
+    type(state, QStringLiteral("y"));
+    state.revealSearchHit(false);
+    QCOMPARE(framed(), QStringList{"y"});
+    QCOMPARE(state.searchHits()->current(), 0);
+    QCOMPARE(state.missingRows()->current(), -1); // the count of a step shows where that step went
+    // And back: the missing step moves the same row.
+    state.revealMissing(false);
+    QCOMPARE(framed(), QStringList{"x"});
+    QCOMPARE(state.searchHits()->current(), -1);
+}
+
+void SearchTest::leavingSearchKeepsTheFilteredRowsShown()
+{
+    MyHomePageState state;
+    QAbstractItemModelTester tester(state.groupList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    state.commitLoadedSet(makeSet({R"({"a": {"x": "X", "y": "Y"}, "b": {"z": "Z", "w": {"v": "V"}}})",
+                                   R"({"a": {"x": "", "y": "Y"}, "b": {"z": "Z", "w": {"v": ""}}})"}));
+    GroupListModel &model = *state.groupList();
+    const auto shownKeys = [&] {
+        QStringList keys;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row), GroupListModel::KindRole).toInt() == GroupListModel::StringRow)
+                keys << model.data(model.index(row), GroupListModel::StringKeyRole).toString();
+        }
+        return keys;
+    };
+    state.missingFilterSwitch();
+    QCOMPARE(shownKeys(), (QStringList{"x", "w", "v"}));
+    state.searchSwitch();
+    type(state, QStringLiteral("x"));
+    state.searchSwitch();
+    QVERIFY(!state.isSearching());
+    QCOMPARE(state.missingRows()->count(), 2);
+    QCOMPARE(shownKeys(), (QStringList{"x", "w", "v"}));
+    // Without the filter, leaving search closes every group as before.
+    state.missingFilterSwitch();
+    state.searchSwitch();
+    state.searchSwitch();
+    QCOMPARE(shownKeys(), QStringList());
+}
+
+void SearchTest::stepMarksItsCellAndScrollsTheColumnsToIt_data()
+{
+    QTest::addColumn<QString>("search"); // empty: a "missing" step
+    QTest::addColumn<qreal>("scrolledBefore");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<qreal>("scrolledAfter");
+
+    // 40 columns of 160 px, 800 px of them in view.
+    QTest::newRow("a word only the last language holds") << "needle" << 0.0 << 39 << 40 * 160.0 - 800;
+    QTest::newRow("a text only the last language lacks") << "" << 0.0 << 39 << 40 * 160.0 - 800;
+    QTest::newRow("the first language, scrolled far away") << "plain" << 3000.0 << 0 << 0.0;
+    QTest::newRow("a column in view already stays") << "twenty" << 3000.0 << 20 << 3000.0;
+    QTest::newRow("a column just right of the view") << "twenty" << 2000.0 << 20 << 21 * 160.0 - 800;
+    QTest::newRow("only the key: the key cell, no scrolling") << "ke" << 3000.0 << -1 << 3000.0;
+}
+
+void SearchTest::stepMarksItsCellAndScrollsTheColumnsToIt()
+{
+    QFETCH(QString, search);
+    QFETCH(qreal, scrolledBefore);
+    QFETCH(int, cell);
+    QFETCH(qreal, scrolledAfter);
+
+    LoadedSet set;
+    for (int f = 0; f < 40; ++f) {
+        boost::json::object group;
+        group["key"] = f == 39 ? "a needle" : f == 20 ? "twenty" : "plain";
+        group["other"] = f == 39 ? "" : "full";
+        boost::json::object content;
+        content["g"] = std::move(group);
+        set.files << QStringLiteral("/nowhere/%1.json").arg(f);
+        set.fileNames << QStringLiteral("%1.json").arg(f);
+        set.contents.push_back(std::move(content));
+    }
+    MyHomePageState state;
+    state.commitLoadedSet(std::move(set));
+    GroupListModel &model = *state.groupList();
+    state.scrollKeeper()->setViewportHeight(400);
+    state.setColumnWidth(160);
+    state.setColumnsShownWidth(800);
+    state.setColumnScroll(scrolledBefore);
+
+    int row = -1;
+    if (search.isEmpty()) {
+        state.missingFilterSwitch();
+        state.revealMissing(false);
+        row = model.stringRow(0, QStringLiteral("other"));
+    } else {
+        state.searchSwitch();
+        type(state, search);
+        state.revealSearchHit(false);
+        row = model.stringRow(0, QStringLiteral("key"));
+    }
+    QCOMPARE(state.currentRow()->cell(), cell);
+    QCOMPARE(model.data(model.index(row), GroupListModel::CurrentHitRole).toBool(), true);
+    QCOMPARE(model.data(model.index(row), GroupListModel::CurrentCellRole).toInt(), cell);
+    QCOMPARE(state.columnScroll(), scrolledAfter);
+    QCOMPARE(state.currentRow()->path(), search.isEmpty() ? QStringLiteral("g › other") : QStringLiteral("g › key"));
 }
 
 QTEST_GUILESS_MAIN(SearchTest)

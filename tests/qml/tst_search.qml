@@ -236,5 +236,53 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(!editor.missingRows.active)
         }
+
+        function test_aHitInAFarColumnIsScrolledToAndMarked() {
+            const files = []
+            for (let f = 0; f < 40; ++f) {
+                const last = f === 39
+                files.push({ name: "l" + f + ".json", text: JSON.stringify(
+                    { "app": { "menu": { "open": last ? "a needle" : "hay", "close": last ? "" : "full" } } }) })
+            }
+            openSet(files)
+            compare(editor.columnScroll, 0)
+            mouseClick(find(page, "searchButton"))
+            typeText("needle")
+            tryCompare(find(page, "searchHitCount"), "text", "1")
+            keyClick(Qt.Key_Return)
+            compare(find(page, "searchHitCount").text, "1/1")
+            const path = find(page, "searchHitPath")
+            verify(path.visible)
+            compare(path.text, "· app › menu › open")
+            // The columns moved so that the last language's cell is in view,
+            // and that cell is marked.
+            const body = find(page, "body")
+            compare(body.columnOffset, body.valuesWidth - body.valuesShown)
+            const row = rowItem(model.pathRow(0, ["menu", "open"]))
+            const mark = find(row, "currentCellMark")
+            verify(mark.visible)
+            const cell = find(row, "valueCell39")
+            const inRow = cell.mapToItem(row, 0, 0)
+            compare(mark.mapToItem(row, 0, 0).x, inRow.x)
+            verify(inRow.x + cell.width <= row.width + 0.5, "the cell is in view")
+
+            // A "missing" step moves the same one row and its mark.
+            editor.columnScroll = 0
+            mouseClick(find(page, "searchButton"))
+            mouseClick(find(page, "missingButton"))
+            keyClick(Qt.Key_Return)
+            compare(find(page, "missingCount").text, "1/1")
+            compare(body.columnOffset, body.valuesWidth - body.valuesShown)
+            const missing = rowItem(model.pathRow(0, ["menu", "close"]))
+            verify(find(missing, "currentCellMark").visible)
+            verify(find(missing, "currentHitFrame").visible)
+        }
+
+        function test_missingWithNoRowsSaysNothingMissing() {
+            openSet([{ name: "en.json", text: '{"menu": {"open": "Open"}}' },
+                     { name: "de.json", text: '{"menu": {"open": "Öffnen"}}' }])
+            mouseClick(find(page, "missingButton"))
+            compare(find(page, "missingCount").text, "Nothing missing")
+        }
     }
 }

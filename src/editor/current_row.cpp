@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "editor/current_row.h"
+
+#include "editor/group_list_model.h"
+#include "editor/my_home_page_state.h"
+#include "editor/nested_rows.h"
+#include "json/text.h"
+
+namespace tallywick {
+
+namespace {
+
+const boost::json::object *referenceGroup(const MyHomePageState &state, int group)
+{
+    const auto *contents = state.jsonContents();
+    if (!contents || contents->empty() || group < 0 || std::size_t(group) >= contents->front().size())
+        return nullptr;
+    const auto &reference = contents->front();
+    return groupObjectOf(reference, (reference.begin() + group)->key());
+}
+
+} // namespace
+
+CurrentRow::CurrentRow(MyHomePageState *state)
+    : QObject(state)
+    , m_state(state)
+{
+    connect(state, &MyHomePageState::contentsChanged, this, &CurrentRow::follow);
+    connect(state, &MyHomePageState::setChanged, this, &CurrentRow::clear);
+    connect(state, &MyHomePageState::filesChanged, this, [this] {
+        // A language taken off may have been the marked cell's.
+        if (m_cell >= m_state->languageCount()) {
+            m_cell = noCell;
+            emit changed();
+        }
+    });
+}
+
+void CurrentRow::set(RowPlace place, int cell, Origin origin)
+{
+    const auto *contents = m_state->jsonContents();
+    if (!contents || contents->empty() || place.group < 0 || std::size_t(place.group) >= contents->front().size())
+        return;
+    QStringList keys;
+    if (place.key >= 0) {
+        const boost::json::object *group = referenceGroup(*m_state, place.group);
+        keys = group ? nested::keysAt(*group, std::uint32_t(place.key)) : QStringList();
+        if (keys.isEmpty())
+            return;
+    }
+    if (m_place == place && m_cell == cell && m_origin == origin)
+        return;
+    m_origin = origin;
+    m_place = place;
+    m_cell = cell;
+    m_groupKey = json::toQString((contents->front().begin() + place.group)->key());
+    m_keys = keys;
+    m_path = nested::pathTitle(m_groupKey, m_keys);
+    emit changed();
+}
+
+void CurrentRow::clear()
+{
+    if (!m_place)
+        return;
+    m_place.reset();
+    m_cell = noCell;
+    m_groupKey.clear();
+    m_keys.clear();
+    m_path.clear();
+    emit changed();
+}
+
+void CurrentRow::clearFrom(Origin origin)
+{
+    if (m_place && m_origin == origin)
+        clear();
+}
+
+void CurrentRow::follow()
+{
+    if (!m_place)
+        return;
+    const auto *contents = m_state->jsonContents();
+    if (!contents || contents->empty()) {
+        clear();
+        return;
+    }
+    const QByteArray wanted = json::toUtf8(m_groupKey);
+    const auto &reference = contents->front();
+    const auto it = reference.find(json::view(wanted));
+    if (it == reference.end()) {
+        clear();
+        return;
+    }
+    RowPlace place{int(it - reference.begin()), -1};
+    if (!m_keys.isEmpty()) {
+        const boost::json::object *group = it->value().if_object();
+        const auto key = group ? nested::placeOf(*group, m_keys) : std::nullopt;
+        if (!key) {
+            clear();
+            return;
+        }
+        place.key = int(*key);
+    }
+    if (place == *m_place)
+        return;
+    m_place = place;
+    emit changed();
+}
+
+} // namespace tallywick

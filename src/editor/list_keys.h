@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace tallywick {
+
+class MyHomePageState;
+
+/// The keys of the group list while it has the focus. Up and Down move the
+/// current row (CurrentRow) over the header bars and key rows, the first
+/// press from no row taking the first one, and bring it into view; PageUp,
+/// PageDown, Home and End scroll; Left and Right close and open the group or
+/// object of the current row (Left on a row inside goes up to the row that
+/// holds it, Right on an open one down to its first row); Enter opens or
+/// closes a header bar or an object and raises the edit sheet of a text;
+/// Delete asks before it deletes the key (deleteAsked), and confirmDelete()
+/// deletes it as the row's delete button does.
+class ListKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ListKeys(MyHomePageState *state);
+
+    /// A key pressed on the list (a Qt::Key with its Qt::KeyboardModifiers);
+    /// false for a key the list leaves to others, those with Ctrl or Alt
+    /// among them.
+    Q_INVOKABLE bool press(int key, int modifiers);
+    /// The answer to deleteAsked: the key goes.
+    Q_INVOKABLE void confirmDelete();
+
+signals:
+    /// Delete on the row of key `name`: the screen asks before it goes.
+    void deleteAsked(const QString &name);
+    /// Enter raised the edit sheet of the current row: its first field
+    /// takes the cursor.
+    void editRaised();
+
+private:
+    void move(int step);
+    void moveTo(int row);
+    void scrollBy(qreal delta);
+    /// Left (open false) or Right (open true).
+    void openOrClose(bool open);
+    void activate();
+    void askDelete();
+    /// The list row of the current row, -1 when it is not shown.
+    int currentListRow() const;
+
+    MyHomePageState *m_state;
+    QString m_deleteGroup;
+    QStringList m_deletePath;
+};
+
+} // namespace tallywick
