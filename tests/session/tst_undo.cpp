@@ -194,7 +194,7 @@ void UndoTest::messageOffersUndoForTheStepItNames()
     QVERIFY(set.state.message()->shown());
     set.state.message()->trigger();
     QCOMPARE(set.contents(), opened);
-    QVERIFY(!set.state.message()->shown());
+    QCOMPARE(set.state.message()->actionText(), QString());
 
     // Once another step came after it, the offer undoes nothing.
     set.state.deleteItem("g", "b");
