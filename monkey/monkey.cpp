@@ -605,7 +605,7 @@ private:
     // the window is resized instead.
     QString closeWindow()
     {
-        if (!m_editor->isEdited())
+        if (!m_editor->hasUnsavedChanges())
             return resize();
         m_window->close();
         return QStringLiteral("close the window, answered Cancel");
@@ -691,10 +691,10 @@ private:
             problem(QStringLiteral("a load or save did not end within a minute"));
         if (!waitFor([this] { return !m_editor->searchHits()->counting(); }, 60000))
             problem(QStringLiteral("the search count did not end within a minute"));
-        // "Save changes" marks the set as edited half a second later.
+        // "Save changes" shows the edited mark half a second later.
         if (m_editor->contentsRevision() != revisionBefore && m_lastChangeGeneration == m_filesGeneration
-            && m_editor->hasFiles() && !m_editor->isEdited()) {
-            waitFor([this] { return m_editor->isEdited() || m_lastChangeGeneration != m_filesGeneration; }, 2000);
+            && m_editor->editedMarkPending()) {
+            waitFor([this] { return !m_editor->editedMarkPending() || m_lastChangeGeneration != m_filesGeneration; }, 2000);
         }
         settleFrames(1);
         if (QQuickTest::qIsPolishScheduled(m_window))
@@ -720,8 +720,8 @@ private:
             return;
         if (save->revision != m_editor->contentsRevision() || save->generation != m_filesGeneration)
             return; // what was written is not all there is any more
-        if (m_editor->isEdited())
-            problem(QStringLiteral("isEdited is still true right after a save that wrote every file with no edit since"));
+        if (m_editor->isEdited() || m_editor->hasUnsavedChanges())
+            problem(QStringLiteral("isEdited or hasUnsavedChanges is still true right after a save that wrote every file with no edit since"));
         if (save->files.size() != qsizetype(save->contents.size())) {
             problem(QStringLiteral("a save started with %1 files and %2 contents")
                         .arg(save->files.size())

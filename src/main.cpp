@@ -55,6 +55,39 @@ void watchFirstFrame(QQmlApplicationEngine &engine, const QElapsedTimer &clock)
     }
 }
 
+/// The command line: `tallywick [FILE...]`, with --help and --version.
+void describeCommandLine(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("An editor for sets of JSON language files"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Language files to open, the reference first."),
+                                 QStringLiteral("[FILE...]"));
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tallywick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TALLYWICK_VERSION));
+}
+
+/// The command line asks for help or the version, which need no window:
+/// they are answered by a plain core application, so that they work without
+/// a display (over ssh, in a terminal, in a build). Other options, Qt's own
+/// among them (-platform, -style), are for the window's application.
+bool answersWithoutWindow(int argc, char *argv[])
+{
+    static const QByteArrayList options = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            return false;
+        if (options.contains(arg))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,13 +96,21 @@ int main(int argc, char *argv[])
     clock.start();
     tallywick::drawFramesWithoutIdleWait();
 
+    // Help and the version are answered before any window, and end here.
+    if (answersWithoutWindow(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(core); // prints the answer and exits
+    }
+
     // The file-open dialog is registered first, before anything is shown; a
     // failure is reported on standard output and the window opens anyway.
     QApplication app(argc, argv);
     tallywick::registerFileDialogService([] { return std::make_unique<tallywick::QtFileDialogService>(); });
 
-    QApplication::setApplicationName(QStringLiteral("tallywick"));
-    QApplication::setApplicationVersion(QStringLiteral(TALLYWICK_VERSION));
+    nameApplication();
     // The icon the launcher shows. On Wayland the compositor takes it from
     // the desktop entry named here, on X11 from the window itself.
     QApplication::setDesktopFileName(QStringLiteral("tallywick"));
@@ -80,11 +121,7 @@ int main(int argc, char *argv[])
     // `tallywick FILE...` opens the files as if they were picked in the
     // dialog; the desktop entry passes the files it is given.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("An editor for sets of JSON language files"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Language files to open, the reference first."),
-                                 QStringLiteral("[FILE...]"));
+    describeCommandLine(parser);
     parser.process(app);
     QStringList paths;
     for (const QString &file : parser.positionalArguments())

@@ -337,7 +337,7 @@ int main(int argc, char *argv[])
             return 2;
         }
 
-        state.setEdited(true);
+        state.markUnsaved();
         cpu = cpuMs();
         clock.start();
         state.save();

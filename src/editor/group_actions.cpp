@@ -247,7 +247,6 @@ void MyHomePageState::deleteItemAt(const QString &groupKey, const QStringList &k
         for (std::size_t i = 0; i < m_jsonContents->size(); ++i)
             recorder->watchPath(i, json::view(group), keys);
     }
-    setEdited(true);
     emit keyAboutToBeRemoved(groupKey, keyPath);
     _deleteItemAt(groupKey, keyPath);
     emit keyRemoved();
@@ -257,7 +256,8 @@ void MyHomePageState::deleteItemAt(const QString &groupKey, const QStringList &k
         if (!places.empty()) {
             const QString shown = json::escapedForMessage(keyPath.last());
             pushStep({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(places)});
-            offerUndo(QStringLiteral("Deleted \"%1\"").arg(shown));
+            // The whole path: the same key may stand in several groups and objects.
+            offerUndo(QStringLiteral("Deleted \"%1\"").arg(json::escapedForMessage(nested::pathTitle(groupKey, keyPath))));
         }
     }
 }

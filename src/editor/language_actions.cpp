@@ -90,7 +90,6 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
     pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
                                   : QStringLiteral("add %1 languages").arg(added),
               .addsLanguages = added});
-    setEdited(true);
 }
 
 QString MyHomePageState::addNewLanguage(const QString &fileName)
@@ -124,7 +123,6 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
     set.contents.push_back(std::move(content));
     appendLanguages(std::move(set));
     pushStep({.label = QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(name)), .addsLanguages = 1});
-    setEdited(true);
     return QString();
 }
 

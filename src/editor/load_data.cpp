@@ -3,6 +3,9 @@
 #include "editor/my_home_page_state.h"
 
 #include "editor/load_set.h"
+#include "json/text.h"
+
+#include <QFileInfo>
 
 namespace tallywick {
 
@@ -29,6 +32,45 @@ void MyHomePageState::openPaths(const QStringList &paths)
     m_files = paths;
     emit filesChanged();
     loadData();
+}
+
+void MyHomePageState::openDropped(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return;
+    if (isLoading() || m_session->isPicking()) {
+        emit messageRequested(QStringLiteral("Wait until the files being opened are open"));
+        return;
+    }
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile()) {
+            emit messageRequested(QStringLiteral("Cannot open %1: only files on this computer open")
+                                      .arg(json::escapedForMessage(url.toDisplayString())));
+            return;
+        }
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        const QString name = json::escapedForMessage(info.fileName().isEmpty() ? path : info.fileName());
+        if (info.isDir()) {
+            emit messageRequested(QStringLiteral("%1 is a folder: drop the JSON language files in it").arg(name));
+            return;
+        }
+        if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+            emit messageRequested(QStringLiteral("%1 is not a JSON file: drop language files ending in .json").arg(name));
+            return;
+        }
+        paths << info.absoluteFilePath();
+    }
+    // What the open set holds is on disk, unless it has unsaved changes.
+    if (hasFiles()) {
+        if (m_hasUnsavedChanges) {
+            emit messageRequested(QStringLiteral("Save or reset the open set before opening other files"));
+            return;
+        }
+        dropSet();
+    }
+    openPaths(paths);
 }
 
 void MyHomePageState::loadData()

@@ -28,26 +28,31 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_session, &FileSession::loadFinished, this, &MyHomePageState::loadFinished);
     connect(m_session, &FileSession::saveFinished, this, &MyHomePageState::saveFinished);
 
-    connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->show(text); });
+    // What goes wrong stays on the bar until the user dismisses it.
+    connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->showError(text); });
     // The message's "Undo" takes back the step it speaks of, and only that.
     connect(m_message, &TransientMessage::actionTriggered, this, [this] {
         if (m_undoOffer && *m_undoOffer == m_history.position())
             undo();
     });
-    connect(this, &MyHomePageState::isEditedChanged, this, &MyHomePageState::windowTitleChanged);
+    connect(this, &MyHomePageState::hasUnsavedChangesChanged, this, &MyHomePageState::windowTitleChanged);
+    // Whether there is anything to save follows the history, the open set
+    // and the load at once; so do "save", the title and the question before
+    // closing.
+    connect(this, &MyHomePageState::historyChanged, this, &MyHomePageState::updateUnsavedChanges);
+    connect(this, &MyHomePageState::filesChanged, this, &MyHomePageState::updateUnsavedChanges);
+    connect(this, &MyHomePageState::isLoadingChanged, this, &MyHomePageState::updateUnsavedChanges);
     connect(this, &MyHomePageState::filesChanged, this, &MyHomePageState::windowTitleChanged);
     connect(this, &MyHomePageState::setChanged, this, &MyHomePageState::windowTitleChanged);
     // Undo waits for a running load.
     connect(this, &MyHomePageState::isLoadingChanged, this, &MyHomePageState::historyChanged);
 
-    // "Save changes" marks the set as edited half a second later; reset and
-    // a new load stop the timer, so a mark never lands on another set.
+    // "Save changes" shows the edited mark half a second later; reset and a
+    // new load stop the timer. When it ends, the mark shows what there is to
+    // save then, which a save or an undo meanwhile may have made nothing.
     m_editedMarkTimer.setSingleShot(true);
     m_editedMarkTimer.setInterval(500);
-    connect(&m_editedMarkTimer, &QTimer::timeout, this, [this] {
-        if (hasFiles())
-            setEdited(true);
-    });
+    connect(&m_editedMarkTimer, &QTimer::timeout, this, [this] { setEdited(m_hasUnsavedChanges); });
 }
 
 MyHomePageState::~MyHomePageState() = default;
@@ -59,6 +64,24 @@ void MyHomePageState::setEdited(bool edited)
     m_isEdited = edited;
     m_look->setEdited(edited);
     emit isEditedChanged();
+}
+
+void MyHomePageState::updateUnsavedChanges()
+{
+    const bool unsaved = hasFiles() && m_jsonContents && !isLoading() && differsFromSaved();
+    if (unsaved != m_hasUnsavedChanges) {
+        m_hasUnsavedChanges = unsaved;
+        emit hasUnsavedChangesChanged();
+    }
+    // Only a mark that is to come waits for its timer; one to go goes now.
+    if (!unsaved || !m_editedMarkTimer.isActive())
+        setEdited(unsaved);
+}
+
+void MyHomePageState::markUnsaved()
+{
+    m_savedPoint.reset();
+    updateUnsavedChanges();
 }
 
 void MyHomePageState::setColumnScroll(qreal offset)
@@ -150,12 +173,12 @@ QString MyHomePageState::windowTitle() const
     const QString name = setName();
     if (name.isEmpty())
         return QStringLiteral("tallywick");
-    return QStringLiteral("%1%2 \u2014 tallywick").arg(m_isEdited ? QStringLiteral("*") : QString(), name);
+    return QStringLiteral("%1%2 \u2014 tallywick").arg(m_hasUnsavedChanges ? QStringLiteral("*") : QString(), name);
 }
 
 bool MyHomePageState::closeRequested()
 {
-    if (m_closeApproved || (!m_isEdited && !m_closePending))
+    if (m_closeApproved || (!m_hasUnsavedChanges && !m_closePending))
         return true;
     if (m_closePending)
         return false; // the question is up already
@@ -184,7 +207,7 @@ bool MyHomePageState::closeRequested()
             // leaves the window open with its message.
             const auto saved = [self, approve](bool ok) {
                 self->m_closePending = false;
-                if (ok && !self->m_isEdited)
+                if (ok && !self->m_hasUnsavedChanges)
                     approve();
             };
             if (!self->isSaving())

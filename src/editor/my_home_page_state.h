@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <boost/json/object.hpp>
 
@@ -83,7 +84,12 @@ class MyHomePageState : public QObject
     /// keeper's).
     Q_PROPERTY(qreal groupListScroll READ groupListScroll WRITE setGroupListScroll NOTIFY groupListScrollChanged)
 
-    /// The contents hold changes that are not saved yet.
+    /// The contents differ from what was last saved or opened, from the
+    /// moment of the change: what "save", the title and the question before
+    /// closing go by.
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+    /// The edited mark that the header shows (its red, "(*)"): the unsaved
+    /// changes, except that after "Save changes" it comes 500 ms later.
     Q_PROPERTY(bool isEdited READ isEdited NOTIFY isEditedChanged)
     /// Search mode is on.
     Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
@@ -108,7 +114,7 @@ class MyHomePageState : public QObject
     /// "open" is enabled.
     Q_PROPERTY(bool openEnabled READ openEnabled NOTIFY filesChanged)
     /// "save" is enabled.
-    Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY isEditedChanged)
+    Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY hasUnsavedChangesChanged)
     /// "reset" is enabled.
     Q_PROPERTY(bool resetEnabled READ resetEnabled NOTIFY filesChanged)
     /// "search" is enabled.
@@ -211,6 +217,7 @@ public:
     void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
 
     bool isEdited() const { return m_isEdited; }
+    bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
     bool isSearching() const { return m_search->isSearching(); }
     bool isDarkMode() const { return m_look->isDarkMode(); }
     QString searchText() const { return m_search->searchText(); }
@@ -237,7 +244,7 @@ public:
     QStringList addPath() const { return m_sheetEditors->addPath(); }
 
     bool openEnabled() const { return !hasFiles(); }
-    bool saveEnabled() const { return m_isEdited; }
+    bool saveEnabled() const { return m_hasUnsavedChanges; }
     bool resetEnabled() const { return hasFiles(); }
     bool searchEnabled() const { return hasFiles(); }
     bool plusShown() const { return hasFileNames(); }
@@ -263,7 +270,8 @@ public:
     TransientMessage *message() const { return m_message; }
 
     /// The one-shot timer (500 ms) through which "Save changes" sets the
-    /// edited mark; reset and every new load stop it.
+    /// edited mark; any other change, reset and every new load stop it. It
+    /// holds back the mark alone: the unsaved changes count at once.
     const QTimer *editedMarkTimer() const { return &m_editedMarkTimer; }
     /// An edited mark is on its way: the timer above runs.
     Q_INVOKABLE bool editedMarkPending() const { return m_editedMarkTimer.isActive(); }
@@ -303,6 +311,11 @@ public:
     /// Opens `paths` as if they were picked in the dialog (the start-up's
     /// command line). Does nothing while "open" is off.
     Q_INVOKABLE void openPaths(const QStringList &paths);
+    /// Files dropped on the window: JSON files open as a set, in the order
+    /// given, as if picked in the dialog, also over an open set that has no
+    /// unsaved changes. Anything else (a folder, a file that is not JSON, a
+    /// set with unsaved changes to close) opens nothing and says why.
+    Q_INVOKABLE void openDropped(const QList<QUrl> &urls);
     /// Reads and checks the files in `files`, then installs the set in one
     /// step. Emits loadFinished when it has ended, whatever the outcome.
     void loadData();
@@ -450,8 +463,12 @@ public:
     /// is absent.
     void commitRejectedSet(LoadedSet set);
 
-    /// Sets or clears the edited mark in one step.
+    /// Sets or clears the edited mark in one step (the header's look only;
+    /// what there is to save follows the contents).
     void setEdited(bool edited);
+    /// Counts the open set as differing from its files, as a change does, so
+    /// that "save" writes it as it stands.
+    void markUnsaved();
 
     /// Every change of the texts or keys held in the contents goes through
     /// here: it counts the change and tells the group list.
@@ -473,6 +490,7 @@ signals:
     void columnScrollChanged();
     void columnViewChanged();
     void isEditedChanged();
+    void hasUnsavedChangesChanged();
     void isSearchingChanged();
     /// The look's signals, passed on.
     void isDarkModeChanged();
@@ -552,8 +570,13 @@ private:
     void replaceSet(LoadedSet &&set, bool keepFiles);
     /// Starts a new history for a set just installed: its state is the saved one.
     void startHistory();
+    /// How a step's change shows in the edited mark.
+    enum class Mark { AtOnce, HalfASecondLater };
     /// Adds a step just done; a step that changed no place is dropped.
-    void pushStep(EditStep step);
+    void pushStep(EditStep step, Mark mark = Mark::AtOnce);
+    /// Takes the unsaved changes anew from the history and the open set, and
+    /// the edited mark with them unless a mark is on its way.
+    void updateUnsavedChanges();
     /// Closes the open set into a reset step, or puts such a step's set back.
     void closeSet(EditStep &step);
     void reopenSet(EditStep &step);
@@ -569,6 +592,7 @@ private:
     qreal m_columnWidth = 0;
     qreal m_columnsShownWidth = 0;
     bool m_isEdited = false;
+    bool m_hasUnsavedChanges = false;
     std::optional<QStringList> m_files;
     std::optional<QStringList> m_fileNames;
     std::optional<std::vector<boost::json::object>> m_jsonContents;

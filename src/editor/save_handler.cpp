@@ -9,9 +9,9 @@ namespace tallywick {
 
 void MyHomePageState::save()
 {
-    // Nothing to save without an open set (an edited mark can still arrive
-    // after a reset), and one save at a time.
-    if (!m_isEdited || !m_files || !m_jsonContents || isSaving()
+    // Nothing to save without changes since the last save or open, and one
+    // save at a time.
+    if (!m_hasUnsavedChanges || !m_files || !m_jsonContents || isSaving()
         || m_files->size() != qsizetype(m_jsonContents->size()))
         return;
 
@@ -28,7 +28,7 @@ void MyHomePageState::save()
         const bool sameSet = m_session->generation() == generation;
         if (sameSet && m_contentsRevision == revision) {
             m_savedPoint = position;
-            setEdited(false);
+            updateUnsavedChanges();
         }
         if (sameSet && m_files && !m_files->isEmpty()) {
             const QString first = json::escapedForMessage(savePathFor(m_files->front()));

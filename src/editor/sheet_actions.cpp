@@ -235,12 +235,8 @@ void MyHomePageState::saveItemChangesAt(const QString &groupKey, const QStringLi
     if (!wrote)
         return;
     noteContentsChanged();
-    pushStep({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(keyPath.last())), .places = recorder.finish()});
-
-    // The edited mark follows half a second later, once for edits in quick
-    // succession.
-    if (!m_editedMarkTimer.isActive())
-        m_editedMarkTimer.start();
+    pushStep({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(keyPath.last())), .places = recorder.finish()},
+             Mark::HalfASecondLater);
 }
 
 void MyHomePageState::addGroupPressed()
@@ -353,7 +349,6 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
     pushStep({.label = groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
                                  : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
               .places = recorder.finish()});
-    setEdited(true);
     revealPath(groupIndex, revealKeys);
     return QString();
 }

@@ -11,30 +11,79 @@ TransientMessage::TransientMessage(QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &TransientMessage::expire);
 }
 
-void TransientMessage::show(const QString &text, const QString &actionText)
+void TransientMessage::show(const QString &text)
 {
+    showAs(Kind::Information, text, QString());
+}
+
+void TransientMessage::showError(const QString &text)
+{
+    showAs(Kind::Error, text, QString());
+}
+
+void TransientMessage::offer(const QString &text, const QString &actionText)
+{
+    showAs(Kind::Offer, text, actionText);
+}
+
+void TransientMessage::showAs(Kind kind, const QString &text, const QString &actionText)
+{
+    m_kind = kind;
     m_text = text;
     m_actionText = actionText;
-    m_timer.start();
+    m_shown = true;
+    if (kind == Kind::Information)
+        m_timer.start();
+    else
+        m_timer.stop();
+    setGuarded(false);
     emit changed();
 }
 
-void TransientMessage::expire()
+void TransientMessage::withdrawOffer()
 {
-    if (!m_timer.isActive() && m_text.isEmpty())
+    if (m_shown && m_kind == Kind::Offer)
+        end();
+}
+
+void TransientMessage::end()
+{
+    if (!m_shown)
         return;
     m_timer.stop();
-    m_text.clear();
-    m_actionText.clear();
+    m_shown = false;
+    // A press aimed at the bar may be on its way: the place keeps it.
+    setGuarded(m_pointerOver);
     emit changed();
 }
 
 void TransientMessage::trigger()
 {
-    if (!shown() || m_actionText.isEmpty())
+    if (!m_shown || m_actionText.isEmpty())
         return;
-    expire();
+    end();
     emit actionTriggered();
+}
+
+void TransientMessage::setPointerOver(bool over)
+{
+    if (m_pointerOver == over)
+        return;
+    m_pointerOver = over;
+    emit pointerOverChanged();
+}
+
+void TransientMessage::releaseGuard()
+{
+    setGuarded(false);
+}
+
+void TransientMessage::setGuarded(bool guarded)
+{
+    if (m_guarded == guarded)
+        return;
+    m_guarded = guarded;
+    emit guardedChanged();
 }
 
 } // namespace tallywick

@@ -15,6 +15,7 @@ void MyHomePageState::startHistory()
     m_history.clear();
     m_savedPoint = m_history.position();
     m_undoOffer.reset();
+    m_message->withdrawOffer();
     emit historyChanged();
 }
 
@@ -33,7 +34,7 @@ bool MyHomePageState::differsFromSaved() const
     return !m_savedPoint || *m_savedPoint != m_history.position();
 }
 
-void MyHomePageState::pushStep(EditStep step)
+void MyHomePageState::pushStep(EditStep step, Mark mark)
 {
     if (!step.closesSet && step.places.empty() && step.addsLanguages == 0)
         return; // the change changed nothing
@@ -41,13 +42,22 @@ void MyHomePageState::pushStep(EditStep step)
     if (m_savedPoint && *m_savedPoint > m_history.position())
         m_savedPoint.reset();
     m_history.push(std::move(step));
+    // An "Undo" on the bar speaks of the step before this one.
+    m_undoOffer.reset();
+    m_message->withdrawOffer();
+    // "Save changes" shows its mark half a second later, once for edits in
+    // quick succession; any other change shows it at once.
+    if (mark == Mark::AtOnce)
+        m_editedMarkTimer.stop();
+    else if (!m_editedMarkTimer.isActive())
+        m_editedMarkTimer.start();
     emit historyChanged();
 }
 
 void MyHomePageState::offerUndo(const QString &text)
 {
     m_undoOffer = m_history.position();
-    m_message->show(text, QStringLiteral("Undo"));
+    m_message->offer(text, QStringLiteral("Undo"));
 }
 
 void MyHomePageState::applyPlaces(const EditStep &step, bool after)
@@ -139,7 +149,6 @@ void MyHomePageState::undo()
         step.languages = takeLanguages(step.addsLanguages);
     else
         applyPlaces(step, false);
-    setEdited(hasFiles() && differsFromSaved());
     emit historyChanged();
     m_message->show(QStringLiteral("Undone: %1").arg(step.label));
 }
@@ -160,7 +169,6 @@ void MyHomePageState::redo()
     } else {
         applyPlaces(step, true);
     }
-    setEdited(hasFiles() && differsFromSaved());
     emit historyChanged();
     m_message->show(QStringLiteral("Redone: %1").arg(step.label));
 }

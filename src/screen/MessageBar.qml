@@ -4,8 +4,9 @@ import Tallywick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The transient message bar, in the theme's inverse surface colours: it shows the editor's message while its time
-// runs, with the action it offers, if any, as a button at its end.
+// The message bar, in the theme's inverse surface colours: it shows the editor's message while it is on, with the
+// action it offers, if any, as a button, and "×" at its end, which dismisses it. MessageGuard, over it, keeps its
+// place once it has gone.
 Rectangle {
     id: bar
     objectName: "messageBar"
@@ -13,10 +14,11 @@ Rectangle {
     required property TransientMessage message
 
     readonly property bool shown: message.shown
-    readonly property real actionWidth: action.visible ? action.implicitWidth + 16 : 0
+    readonly property real actionWidth: action.visible ? action.implicitWidth + 8 : 0
+    readonly property real endWidth: actionWidth + close.implicitWidth
 
-    width: Math.min(label.implicitWidth + actionWidth + 32, parent ? parent.width - 32 : 600)
-    height: Math.max(label.implicitHeight, action.visible ? action.implicitHeight : 0) + 24
+    width: Math.min(label.implicitWidth + endWidth + 24, parent ? parent.width - 32 : 600)
+    height: Math.max(label.implicitHeight, action.visible ? action.implicitHeight : 0, close.implicitHeight) + 16
     radius: 4
     color: Theme.inverseSurface
     visible: message.shown
@@ -25,7 +27,7 @@ Rectangle {
         id: label
         objectName: "messageText"
         anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-        width: bar.width - 32 - bar.actionWidth
+        width: bar.width - 24 - bar.endWidth
         text: bar.message.text
         wrapMode: Text.Wrap
         color: Theme.inverseOnSurface
@@ -34,11 +36,22 @@ Rectangle {
     Button {
         id: action
         objectName: "messageAction"
-        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        anchors { right: close.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         visible: bar.message.actionText.length > 0
         text: bar.message.actionText
         flat: true
         Material.foreground: Theme.inversePrimary
         onClicked: bar.message.trigger()
+    }
+
+    ToolButton {
+        id: close
+        objectName: "messageClose"
+        anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+        text: "\u00d7"
+        font.pixelSize: 20
+        Material.foreground: Theme.inverseOnSurface
+        Accessible.name: "Dismiss"
+        onClicked: bar.message.dismiss()
     }
 }

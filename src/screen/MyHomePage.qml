@@ -87,6 +87,23 @@ Item {
         onPressed: editor.addGroupPressed()
     }
 
+    StartHint {
+        anchors.centerIn: body
+        look: editor.look
+        shown: !editor.hasFileNames && !editor.isLoading
+    }
+
+    // Language files dropped on the window open as a set, as if picked.
+    DropArea {
+        objectName: "fileDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (drop) => {
+            drop.accept(Qt.CopyAction)
+            editor.openDropped(drop.urls)
+        }
+    }
+
     LoadingIndicator {
         anchors.centerIn: body
         loading: editor.isLoading
@@ -99,6 +116,13 @@ Item {
         z: 2
         message: editor.message
     }
+
+    MessageGuard {
+        anchors.fill: messageBar
+        z: 3
+        message: editor.message
+    }
+
 
     // The sheets are built the first time they are raised, not with the
     // screen: the first frame waits for nothing that is not on it. Once
@@ -185,6 +209,12 @@ Item {
         sequences: ["Ctrl+Q"]
         enabled: !page.sheetOpen
         onActivated: page.Window.window.close()
+    }
+    Shortcut {
+        objectName: "dismissMessageShortcut"
+        sequences: ["Escape"]
+        enabled: editor.message.shown && !page.sheetOpen
+        onActivated: editor.message.dismiss()
     }
     // Undo and redo of the changes to the contents; a text field with the
     // focus keeps these keys for its own text.

@@ -8,6 +8,8 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/BottomBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/FloatingPlus.qml
     ${CMAKE_CURRENT_LIST_DIR}/MessageBar.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MessageGuard.qml
+    ${CMAKE_CURRENT_LIST_DIR}/StartHint.qml
     ${CMAKE_CURRENT_LIST_DIR}/LoadingIndicator.qml
     ${CMAKE_CURRENT_LIST_DIR}/ThumbScrollBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/Icon.qml

@@ -267,7 +267,7 @@ void NestedTest::deleteTakesTheObjectFromEveryFile()
     QVERIFY(!contentJson(*m_state, 0).contains("RECENT"));
     QVERIFY(!contentJson(*m_state, 1).contains("RECENT"));
     QVERIFY(m_state->isEdited());
-    QCOMPARE(m_state->message()->text(), QStringLiteral("Deleted \"RECENT\""));
+    QCOMPARE(m_state->message()->text(), QStringLiteral("Deleted \"APP › MENU › RECENT\""));
 
     m_state->undo();
     QCOMPARE(contentJson(*m_state, 1), before1);

@@ -63,5 +63,40 @@ Item {
             }
             compare(TestSupport.exists(paths[0] + ".1.json"), data.saved)
         }
+
+        // "Save changes" in the sheet, and the window closed at once: the
+        // edit counts before the header's mark shows half a second later.
+        function test_closingRightAfterSaveChangesAsks() {
+            const window = createTemporaryObject(windowComponent, root)
+            const page = findChild(window.contentItem, "page")
+            const editor = page.editor
+            const paths = [TestSupport.writeFile("soon.json", '{"g": {"a": "A"}}'),
+                           TestSupport.writeFile("soon-de.json", '{"g": {"a": "Ad"}}')]
+            TestSupport.queuePick(paths)
+            const finished = signalSpy.createObject(window, { target: editor, signalName: "loadFinished" })
+            editor.openFiles()
+            finished.wait(20000)
+
+            editor.toggleGroup(0)
+            const list = findChild(page, "groupListView")
+            const at = editor.groupList.stringRow(0, "a")
+            list.positionViewAtIndex(at, ListView.Contain)
+            tryVerify(() => list.itemAtIndex(at) !== null)
+            mouseClick(findChild(list.itemAtIndex(at), "rowTapArea"))
+            const sheet = findChild(page, "editSheet")
+            verify(sheet, "the edit sheet was not raised")
+            tryCompare(sheet, "opened", true)
+            editor.valueText(0).text = "A2"
+            mouseClick(findChild(sheet.contentItem, "saveChangesButton"))
+
+            const asked = TestSupport.closeQuestions().length
+            TestSupport.queueCloseAnswer("cancel")
+            window.close()
+            compare(TestSupport.closeQuestions().length, asked + 1)
+            verify(window.visible)
+            verify(editor.editedMarkPending(), "the close came before the header's mark")
+            compare(window.title, "*soon.json + 1 more \u2014 tallywick")
+            compare(editor.saveEnabled, true)
+        }
     }
 }

@@ -170,7 +170,7 @@ Item {
             verify(!indicator.visible)
         }
 
-        function test_messageBarShowsOneTextForFourSeconds() {
+        function test_messageBarShowsOneTextAtATime() {
             const bar = find("messageBar")
             TestSupport.queuePick([])
             mouseClick(find("openButton"))
@@ -183,7 +183,7 @@ Item {
             changed.wait(10000)
             verify(bar.visible)
             verify(!find("messageAction").visible, "a plain message offers no action")
-            // Its time running out hides it.
+            // Ending it hides it.
             editor.message.expire()
             compare(bar.visible, false)
         }

@@ -70,7 +70,7 @@ Item {
             compare(keys(), ["a"])
             const bar = find(page, "messageBar")
             verify(bar.visible)
-            compare(find(bar, "messageText").text, 'Deleted "b"')
+            compare(find(bar, "messageText").text, 'Deleted "g › b"')
             const undo = find(bar, "messageAction")
             verify(undo.visible)
             compare(undo.text, "Undo")

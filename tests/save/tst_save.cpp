@@ -83,7 +83,7 @@ private slots:
         session.state.reset();
         QVERIFY(session.open({en + ".1.json", de + ".1.json"}));
         QCOMPARE(session.state.fileNames(), QStringList({"en.json.1.json", "de.json.1.json"}));
-        session.state.setEdited(true);
+        session.state.markUnsaved();
         finished.clear();
         session.state.save();
         QVERIFY(waitSaved(session, finished));
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         session.log.clear();
 
-        session.state.setEdited(true);
+        session.state.markUnsaved();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
         QVERIFY(waitSaved(session, finished));
@@ -172,7 +172,7 @@ private slots:
         const QString b = session.folder.write(QStringLiteral("b.json"), R"({"g": {"k": "2"}})");
         QVERIFY(QFile::link(a, b + ".1.json"));
         QVERIFY(session.open({a, b}));
-        session.state.setEdited(true);
+        session.state.markUnsaved();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
         QVERIFY(waitSaved(session, finished));
@@ -217,7 +217,7 @@ private slots:
         LoadSession session;
         QVERIFY(session.open({session.folder.write(QStringLiteral("a.json"), R"({"g": {}})")}));
         session.state.reset();
-        session.state.setEdited(true);
+        session.state.markUnsaved();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
         QVERIFY(!session.state.isSaving());
@@ -233,7 +233,7 @@ private slots:
         for (int i = 0; i < 6; ++i)
             paths << session.folder.write(QStringLiteral("f%1.json").arg(i), R"({"g": {"k": "v"}})");
         QVERIFY(session.open(paths));
-        session.state.setEdited(true);
+        session.state.markUnsaved();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
         // The first file is under way, then the contents are dropped.

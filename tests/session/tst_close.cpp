@@ -35,6 +35,8 @@ private slots:
     void unsavedChangesAsk();
     void titleNamesTheSet();
     void filesGivenAtStartOpenAsAPick();
+    void droppedFilesOpenAsASet_data();
+    void droppedFilesOpenAsASet();
     void saveSaysWhereTheFilesWent();
 };
 
@@ -129,6 +131,70 @@ void CloseTest::filesGivenAtStartOpenAsAPick()
     set.state.openPaths({paths.front()});
     QCOMPARE(set.state.isLoading(), false);
     QCOMPARE(set.state.files(), paths);
+}
+
+void CloseTest::droppedFilesOpenAsASet_data()
+{
+    QTest::addColumn<QString>("before");  // "", "open" or "edited"
+    QTest::addColumn<QStringList>("drop"); // names in the folder; "http:" for a remote file
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    const QStringList set{"de.json", "en.json"};
+    QTest::newRow("JSON files, in the order dropped") << "" << set << true << "";
+    QTest::newRow("over an open set without changes") << "open" << set << true << "";
+    QTest::newRow("over a set with unsaved changes")
+        << "edited" << set << false << "Save or reset the open set before opening other files";
+    QTest::newRow("a folder") << "" << QStringList{"en.json", "sub"} << false
+                              << "sub is a folder: drop the JSON language files in it";
+    QTest::newRow("a file that is not JSON") << "" << QStringList{"notes.txt", "en.json"} << false
+                                             << "notes.txt is not a JSON file: drop language files ending in .json";
+    QTest::newRow("a remote file") << "" << QStringList{"http:"} << false
+                                   << "Cannot open http://example.org/en.json: only files on this computer open";
+}
+
+void CloseTest::droppedFilesOpenAsASet()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, drop);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+
+    SheetSet set;
+    QStringList kept;
+    if (!before.isEmpty()) {
+        set.open({{QStringLiteral("old.json"), R"({"o": {"k": "K"}})"}});
+        kept = set.state.files();
+        if (before == u"edited")
+            set.state.deleteItem("o", "k");
+    }
+    for (const auto &[name, bytes] : threeFiles)
+        set.folder.write(name, bytes);
+    set.folder.write(QStringLiteral("notes.txt"), "{}");
+    QVERIFY(QDir(set.folder.path()).mkdir(QStringLiteral("sub")));
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const QString &name : drop) {
+        const QString path = QDir(set.folder.path()).filePath(name);
+        urls << (name == u"http:" ? QUrl(QStringLiteral("http://example.org/en.json")) : QUrl::fromLocalFile(path));
+        paths << path;
+    }
+    QSignalSpy messages(&set.state, &MyHomePageState::messageRequested);
+    QSignalSpy finished(&set.state, &MyHomePageState::loadFinished);
+
+    set.state.openDropped(urls);
+    if (opens) {
+        QVERIFY(finished.count() == 1 || finished.wait(10000));
+        QCOMPARE(set.state.files(), paths);
+        QCOMPARE(set.state.fileNames(), drop);
+        QCOMPARE(messages.count(), 0);
+    } else {
+        QCOMPARE(set.state.isLoading(), false);
+        QCOMPARE(set.state.files(), kept);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.first().first().toString(), message);
+        QCOMPARE(set.state.hasUnsavedChanges(), before == u"edited");
+    }
+    QCOMPARE(set.dialog->requests.size(), before.isEmpty() ? 0 : 1);
 }
 
 void CloseTest::saveSaysWhereTheFilesWent()

@@ -189,7 +189,7 @@ void UndoTest::messageOffersUndoForTheStepItNames()
     set.open(threeFiles);
     const QByteArrayList opened = set.contents();
     set.state.deleteItem("g", "b");
-    QCOMPARE(set.state.message()->text(), QStringLiteral("Deleted \"b\""));
+    QCOMPARE(set.state.message()->text(), QStringLiteral("Deleted \"g › b\""));
     QCOMPARE(set.state.message()->actionText(), QStringLiteral("Undo"));
     QVERIFY(set.state.message()->shown());
     set.state.message()->trigger();
@@ -206,7 +206,7 @@ void UndoTest::messageOffersUndoForTheStepItNames()
     // A key is named with its control characters escaped.
     QCOMPARE(add(set, false, "g", "\x1b[31mred", {"R", "Rd", "Rf"}), QString());
     set.state.deleteItem("g", "\x1b[31mred");
-    QCOMPARE(set.state.message()->text(), QStringLiteral("Deleted \"\\u001b[31mred\""));
+    QCOMPARE(set.state.message()->text(), QStringLiteral("Deleted \"g › \\u001b[31mred\""));
 }
 
 void UndoTest::aNewSetStartsANewHistory()

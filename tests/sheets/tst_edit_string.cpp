@@ -45,6 +45,8 @@ private slots:
     void editedMarkFollowsHalfASecondLater();
     void editedMarkIsDroppedWithTheSet_data();
     void editedMarkIsDroppedWithTheSet();
+    void anEditCountsBeforeItsMarkShows_data();
+    void anEditCountsBeforeItsMarkShows();
     void savedFilesKeepKeyOrderAndTexts();
 };
 
@@ -177,9 +179,13 @@ void EditStringTest::editedMarkFollowsHalfASecondLater()
     QSignalSpy edited(&set.state, &tallywick::MyHomePageState::isEditedChanged);
     const QTimer *mark = set.state.editedMarkTimer();
 
+    set.type(0, QStringLiteral("A2"));
     set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
+    // Only the header's mark waits; what there is to save counts at once.
     QCOMPARE(set.state.isEdited(), false);
-    QCOMPARE(set.state.saveEnabled(), false);
+    QCOMPARE(set.state.hasUnsavedChanges(), true);
+    QCOMPARE(set.state.saveEnabled(), true);
+    QCOMPARE(set.state.windowTitle(), QStringLiteral("*en.json + 2 more \u2014 tallywick"));
     QVERIFY(mark->isActive());
     QVERIFY(mark->isSingleShot());
     QCOMPARE(mark->interval(), 500);
@@ -225,6 +231,51 @@ void EditStringTest::editedMarkIsDroppedWithTheSet()
     QVERIFY(!set.state.editedMarkTimer()->isActive());
     QCOMPARE(set.state.isEdited(), false);
     QCOMPARE(set.state.hasFiles(), reopen);
+}
+
+// What the user does within the half second after "Save changes" sees the
+// edit already.
+void EditStringTest::anEditCountsBeforeItsMarkShows_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("save writes it, no mark follows") << "save";
+    QTest::newRow("closing asks first") << "close";
+    QTest::newRow("reset, then undo brings it back marked") << "reset";
+    QTest::newRow("an edit that changes nothing marks nothing") << "same text";
+}
+
+void EditStringTest::anEditCountsBeforeItsMarkShows()
+{
+    QFETCH(QString, then);
+
+    SheetSet set;
+    set.open(threeFiles);
+    set.state.editItemPressed(0, QStringLiteral("a"));
+    if (then != u"same text")
+        set.type(0, QStringLiteral("A2"));
+    set.state.saveItemChanges(QStringLiteral("g"), QStringLiteral("a"));
+
+    if (then == u"save") {
+        QVERIFY(set.save());
+        QVERIFY(set.saved(0).contains("A2"));
+        QCOMPARE(set.state.hasUnsavedChanges(), false);
+    } else if (then == u"close") {
+        set.dialog->closeAnswers << tallywick::CloseAnswer::Cancel;
+        QCOMPARE(set.state.closeRequested(), false);
+        QCOMPARE(set.dialog->questions, QStringList{"en.json + 2 more"});
+    } else if (then == u"reset") {
+        set.state.reset();
+        set.state.undo();
+        QCOMPARE(set.state.hasUnsavedChanges(), true);
+        QCOMPARE(set.state.isEdited(), true);
+        QCOMPARE(set.content(0), QByteArray(en).replace(R"("a":"A")", R"("a":"A2")"));
+    } else {
+        QCOMPARE(set.state.hasUnsavedChanges(), false);
+        QCOMPARE(set.state.saveEnabled(), false);
+    }
+    QTRY_VERIFY(!set.state.editedMarkPending());
+    QCOMPARE(set.state.isEdited(), then == u"close" || then == u"reset");
+    QCOMPARE(set.state.hasUnsavedChanges(), then == u"close" || then == u"reset");
 }
 
 void EditStringTest::savedFilesKeepKeyOrderAndTexts()

@@ -374,10 +374,10 @@ private slots:
             if (changed && s.state.isSaving())
                 changedDuringSave = true;
             // A save that the user went on during: it ends as any other, and
-            // an edit made during it keeps the edited mark.
+            // an edit made during it is still unsaved.
             if (!saved.isEmpty() && !s.state.isSaving() && changedDuringSave) {
                 changedDuringSave = false;
-                QVERIFY2(s.state.isEdited(), qPrintable(where + ": an edit made during the save lost its mark"));
+                QVERIFY2(s.state.hasUnsavedChanges(), qPrintable(where + ": an edit made during the save counts as saved"));
             }
             QCoreApplication::processEvents();
             const QString difference = s.differenceFromModel();
