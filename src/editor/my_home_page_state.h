@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/column_widths.h"
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
 #include "editor/edit_history.h"
@@ -139,6 +140,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::TransientMessage *message READ message CONSTANT)
     /// How far each language holds the reference's texts.
     Q_PROPERTY(tallywick::Completeness *completeness READ completeness CONSTANT)
+    /// How wide the key column and the value columns are; the key column's
+    /// width as the user set it, kept across runs.
+    Q_PROPERTY(tallywick::ColumnWidths *columnWidths READ columnWidths CONSTANT)
     /// How far the value columns are scrolled sideways, when they are wider
     /// than the body; the key column stays.
     Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
@@ -240,6 +244,7 @@ public:
     SearchHits *searchHits() const { return m_search->hits(); }
     MissingRows *missingRows() const { return m_missingRows; }
     RowActions *rowActions() const { return m_rowActions; }
+    ColumnWidths *columnWidths() const { return m_columnWidths; }
     TransientMessage *message() const { return m_message; }
 
     /// The one-shot timer (500 ms) through which "Save changes" sets the
@@ -556,6 +561,7 @@ private:
     ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
     RowActions *m_rowActions = new RowActions(this);
+    ColumnWidths *m_columnWidths = new ColumnWidths(this);
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 
