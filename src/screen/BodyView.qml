@@ -69,7 +69,11 @@ Item {
     ListView {
         id: list
         objectName: "groupListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: columnBar.top }
+        // The sideways bar lies over the list's lower end, as the floating
+        // "+" does, and the list keeps room for the two below its last row:
+        // a bar that took its height would make the list's length depend on
+        // the columns' widths, which depend on whether the list scrolls.
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         clip: true
         reuseItems: true
         // No rows are built ahead outside the view. Those would be made
@@ -155,11 +159,10 @@ Item {
         property: "viewportHeight"
         value: list.height
     }
-    // What covers the body's end covers the list less the sideways bar.
     Binding {
         target: body.keeper
         property: "bottomMargin"
-        value: Math.max(0, body.bottomReserve - columnBar.height)
+        value: Math.max(body.bottomReserve, columnBar.implicitHeight)
     }
 
     /// The exact offset of what the view shows at its top.
