@@ -111,6 +111,9 @@ int main(int argc, char *argv[])
     tallywick::registerFileDialogService([] { return std::make_unique<tallywick::QtFileDialogService>(); });
 
     nameApplication();
+    // Names where QSettings keeps what the editor remembers across runs (the
+    // key column's width); the tests name no organisation and keep nothing.
+    QApplication::setOrganizationName(QStringLiteral("tallywick"));
     // The icon the launcher shows. On Wayland the compositor takes it from
     // the desktop entry named here, on X11 from the window itself.
     QApplication::setDesktopFileName(QStringLiteral("tallywick"));

@@ -42,6 +42,11 @@ QColor Look::buttonFill() const
     return m_isDarkMode ? QColor::fromRgba(palette::black) : buttonLight();
 }
 
+QColor Look::disabledLabel() const
+{
+    return QColor::fromRgba(palette::grey600);
+}
+
 QColor Look::sheetFill() const
 {
     return m_isDarkMode ? sheetDark() : sheetLight();

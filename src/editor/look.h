@@ -36,6 +36,9 @@ class Look : public QObject
     Q_PROPERTY(QColor accent READ accent NOTIFY isDarkModeChanged)
     /// Background of the raised buttons of the editor screen.
     Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY isDarkModeChanged)
+    /// Label of a disabled button drawn on `buttonFill` (grey 600): greyed,
+    /// yet seen on the black and on the grey 100 fill.
+    Q_PROPERTY(QColor disabledLabel READ disabledLabel CONSTANT)
     /// Body of the sheets.
     Q_PROPERTY(QColor sheetFill READ sheetFill NOTIFY isDarkModeChanged)
     /// Thin bars left of the header names and the value cells.
@@ -65,6 +68,7 @@ public:
 
     QColor accent() const;
     QColor buttonFill() const;
+    QColor disabledLabel() const;
     QColor sheetFill() const;
     QColor separatorColor() const;
     QColor headerFill() const;

@@ -44,6 +44,9 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(this, &MyHomePageState::isLoadingChanged, this, &MyHomePageState::updateUnsavedChanges);
     connect(this, &MyHomePageState::filesChanged, this, &MyHomePageState::windowTitleChanged);
     connect(this, &MyHomePageState::setChanged, this, &MyHomePageState::windowTitleChanged);
+    // The value columns are the open set's languages.
+    connect(this, &MyHomePageState::filesChanged, m_columnWidths,
+            [this] { m_columnWidths->setLanguageCount(languageCount()); });
     // Undo waits for a running load.
     connect(this, &MyHomePageState::isLoadingChanged, this, &MyHomePageState::historyChanged);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "editor/column_widths.h"
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
 #include "editor/current_row.h"
@@ -148,6 +149,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::TransientMessage *message READ message CONSTANT)
     /// How far each language holds the reference's texts.
     Q_PROPERTY(tallywick::Completeness *completeness READ completeness CONSTANT)
+    /// How wide the key column and the value columns are; the key column's
+    /// width as the user set it, kept across runs.
+    Q_PROPERTY(tallywick::ColumnWidths *columnWidths READ columnWidths CONSTANT)
     /// How far the value columns are scrolled sideways, when they are wider
     /// than the body; the key column stays.
     Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
@@ -267,6 +271,7 @@ public:
     RowActions *rowActions() const { return m_rowActions; }
     CurrentRow *currentRow() const { return m_currentRow; }
     ListKeys *listKeys() const { return m_listKeys; }
+    ColumnWidths *columnWidths() const { return m_columnWidths; }
     TransientMessage *message() const { return m_message; }
 
     /// The one-shot timer (500 ms) through which "Save changes" sets the
@@ -610,6 +615,7 @@ private:
     TransientMessage *m_message = new TransientMessage(this);
     RowActions *m_rowActions = new RowActions(this);
     ListKeys *m_listKeys = new ListKeys(this);
+    ColumnWidths *m_columnWidths = new ColumnWidths(this);
     Completeness *m_completeness = new Completeness(this);
     QTimer m_editedMarkTimer;
 

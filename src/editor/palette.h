@@ -15,6 +15,7 @@ inline constexpr QRgb blue900 = 0xFF0D47A1;
 inline constexpr QRgb grey100 = 0xFFF5F5F5;
 inline constexpr QRgb grey400 = 0xFFBDBDBD;
 inline constexpr QRgb grey500 = 0xFF9E9E9E;
+inline constexpr QRgb grey600 = 0xFF757575;
 inline constexpr QRgb red500 = 0xFFF44336;
 inline constexpr QRgb red900 = 0xFFB71C1C;
 inline constexpr QRgb orange500 = 0xFFFF9800;

@@ -41,4 +41,9 @@ void RowActions::addStringIn(int groupIndex, const QStringList &keyPath)
     m_state->addStringInPressed(groupIndex, keyPath);
 }
 
+QString RowActions::pathTitle(const QString &groupKey, const QStringList &keyPath) const
+{
+    return m_state->pathTitle(groupKey, keyPath);
+}
+
 } // namespace tallywick

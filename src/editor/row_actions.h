@@ -10,7 +10,8 @@ namespace tallywick {
 class MyHomePageState;
 
 /// What a row of the group list can ask of the editor: open or close its
-/// group or object, raise the edit or add sheet for its key, delete its key.
+/// group or object, raise the edit or add sheet for its key, delete its key,
+/// and the title of its path.
 /// The rows get this and the look instead of the whole state, so that a row
 /// reaches nothing but its own actions; each call is the state's handler of
 /// the same action.
@@ -33,6 +34,9 @@ public:
     Q_INVOKABLE void addString(int groupIndex);
     /// The "+" of an object row: a key inside the object.
     Q_INVOKABLE void addStringIn(int groupIndex, const QStringList &keyPath);
+    /// The key's whole path, "GROUP › KEY › KEY", as its key cell's tooltip
+    /// tells it; asked for only while the pointer is on the cell.
+    Q_INVOKABLE QString pathTitle(const QString &groupKey, const QStringList &keyPath) const;
 
 private:
     MyHomePageState *m_state;

@@ -59,6 +59,17 @@ void ScrollKeeper::setViewportHeight(qreal height)
     keep(m_offset, shown);
 }
 
+void ScrollKeeper::setBottomMargin(qreal margin)
+{
+    margin = std::max<qreal>(0, margin);
+    if (qFuzzyCompare(m_bottomMargin + 1, margin + 1))
+        return;
+    const qreal shown = offset();
+    m_bottomMargin = margin;
+    emit bottomMarginChanged();
+    keep(m_offset, shown);
+}
+
 void ScrollKeeper::reveal(int row)
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || m_viewportHeight <= 0)
@@ -66,8 +77,11 @@ void ScrollKeeper::reveal(int row)
     const qreal top = m_model->rowTop(row);
     const qreal bottom = m_model->rowTop(row + 1);
     qreal offset = this->offset();
-    if (bottom > offset + m_viewportHeight)
-        offset = bottom - m_viewportHeight;
+    // Above what covers the lower end of the view; a row taller than the
+    // room above it stands at the top.
+    const qreal room = std::max(m_viewportHeight - m_bottomMargin, bottom - top);
+    if (bottom > offset + room)
+        offset = bottom - room;
     if (top < offset)
         offset = top;
     setOffset(inRange(offset));
@@ -118,7 +132,7 @@ qreal ScrollKeeper::inRange(qreal offset) const
     // Only a list that is shown has a range; with no view the offset waits.
     if (m_viewportHeight <= 0)
         return offset;
-    return std::clamp<qreal>(offset, 0, std::max<qreal>(0, m_model->contentHeight() - m_viewportHeight));
+    return std::clamp<qreal>(offset, 0, std::max<qreal>(0, m_model->contentHeight() + m_bottomMargin - m_viewportHeight));
 }
 
 } // namespace tallywick

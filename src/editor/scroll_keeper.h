@@ -44,6 +44,10 @@ class ScrollKeeper : public QObject
     /// Height of the view that shows the list; the offset is kept within the
     /// model's contentHeight less this. With no view (0) the offset waits.
     Q_PROPERTY(qreal viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportHeightChanged)
+    /// How much of the view's lower end something above it covers (the
+    /// floating "+"): a reveal puts its row above it, and the list scrolls
+    /// that far past its last row, so that the last row can stand above it.
+    Q_PROPERTY(qreal bottomMargin READ bottomMargin WRITE setBottomMargin NOTIFY bottomMarginChanged)
 
 public:
     explicit ScrollKeeper(GroupListModel *model, QObject *parent = nullptr);
@@ -57,15 +61,19 @@ public:
     Q_INVOKABLE qreal settle(qreal shown);
     qreal viewportHeight() const { return m_viewportHeight; }
     void setViewportHeight(qreal height);
+    qreal bottomMargin() const { return m_bottomMargin; }
+    void setBottomMargin(qreal margin);
 
     /// Moves the offset as little as it takes for `row` to be whole in view
-    /// (its top in view when it is taller than the view). Nothing for -1, or
-    /// while no view shows the list.
+    /// above the bottom margin (at the top of the view when it is taller
+    /// than the room there). Nothing for -1, or while no view shows the
+    /// list.
     Q_INVOKABLE void reveal(int row);
 
 signals:
     void offsetChanged();
     void viewportHeightChanged();
+    void bottomMarginChanged();
 
 private:
     /// Keeps `offset`; announced when the offset read is not `shown` now.
@@ -79,6 +87,7 @@ private:
     QPointer<GroupListModel> m_model;
     qreal m_offset = 0; ///< as the moves left it, possibly out of range
     qreal m_viewportHeight = 0;
+    qreal m_bottomMargin = 0;
     bool m_viewMovedLast = false;
     /// Between the two signals of an insertion or a removal: the offset read
     /// before it, and the span of the rows going out.

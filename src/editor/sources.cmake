@@ -4,6 +4,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/my_home_page_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/look.h
     ${CMAKE_CURRENT_LIST_DIR}/look.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/column_widths.h
+    ${CMAKE_CURRENT_LIST_DIR}/column_widths.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_entries.cpp

@@ -18,20 +18,32 @@ Item {
     id: body
 
     required property MyHomePageState editor
+    /// How much of the body's lower end something over it covers (the
+    /// floating "+"): the list scrolls past its end by as much, and a reveal
+    /// puts its row above it.
+    property real bottomReserve: 0
 
-    /// Width of every header cell, key cell and value cell: the body's width
-    /// over the languages plus one, but never less than a readable minimum.
-    /// Below it the value columns scroll sideways together, header names
-    /// included, and the key column stays.
-    readonly property real minimumCellWidth: 160
-    readonly property real cellWidth: Math.max(width / (editor.languageCount + 1), minimumCellWidth)
-    readonly property real valuesWidth: cellWidth * editor.languageCount
-    readonly property real valuesShown: Math.max(0, width - cellWidth)
-    readonly property bool sideways: valuesWidth > valuesShown + 0.5
+    /// Widths of the key column and of every value column, from the width
+    /// the columns share: the body's, less the vertical scrollbar while the
+    /// list scrolls. Below the readable minimum the value columns scroll
+    /// sideways together, header names included, and the key column stays.
+    readonly property ColumnWidths columns: editor.columnWidths
+    readonly property real columnsWidth: width - (rowBar.visible ? rowBar.width : 0)
+    readonly property real keyWidth: columns.keyWidth
+    readonly property real cellWidth: columns.cellWidth
+    readonly property real valuesWidth: columns.valuesWidth
+    readonly property real valuesShown: columns.valuesShown
+    readonly property bool sideways: columns.sideways
     /// How far the value columns are moved left: the state's offset, kept in range.
     readonly property real columnOffset: sideways ? Math.min(editor.columnScroll, valuesWidth - valuesShown) : 0
     readonly property alias listView: list
     readonly property ScrollKeeper keeper: editor.scrollKeeper
+
+    Binding {
+        target: body.columns
+        property: "availableWidth"
+        value: body.columnsWidth
+    }
 
     LanguageHeader {
         id: header
@@ -46,7 +58,9 @@ Item {
         edited: body.editor.isEdited
         shares: body.editor.completeness.shares
         placeholderDifferences: body.editor.completeness.placeholderDifferences
+        keyWidth: body.keyWidth
         cellWidth: body.cellWidth
+        cellsShown: body.valuesShown
         columnOffset: body.columnOffset
         sideways: body.sideways
         onAddLanguageClicked: body.editor.addLanguagePressed()
@@ -55,7 +69,11 @@ Item {
     ListView {
         id: list
         objectName: "groupListView"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: columnBar.top }
+        // The sideways bar lies over the list's lower end, as the floating
+        // "+" does, and the list keeps room for the two below its last row:
+        // a bar that took its height would make the list's length depend on
+        // the columns' widths, which depend on whether the list scrolls.
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         clip: true
         reuseItems: true
         // No rows are built ahead outside the view. Those would be made
@@ -66,15 +84,20 @@ Item {
         // keep that cheap.
         cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
+        bottomMargin: body.keeper.bottomMargin
         model: body.editor.groupList
 
-        ScrollBar.vertical: ThumbScrollBar {}
+        ScrollBar.vertical: ThumbScrollBar {
+            id: rowBar
+            needed: body.editor.groupList.contentHeight + list.bottomMargin > list.height + 0.5
+        }
 
         delegate: MainKeyContent {
-            width: list.width
+            width: body.columnsWidth
             look: body.editor.look
             actions: body.editor.rowActions
             languageCount: body.editor.languageCount
+            keyWidth: body.keyWidth
             cellWidth: body.cellWidth
             columnOffset: body.columnOffset
             sideways: body.sideways
@@ -105,7 +128,7 @@ Item {
     ScrollBar {
         id: columnBar
         objectName: "columnScrollBar"
-        anchors { left: parent.left; leftMargin: body.cellWidth; right: parent.right; bottom: parent.bottom }
+        anchors { left: parent.left; leftMargin: body.keyWidth; right: parent.right; rightMargin: body.width - body.columnsWidth; bottom: parent.bottom }
         height: body.sideways ? implicitHeight : 0
         visible: body.sideways
         orientation: Qt.Horizontal
@@ -120,6 +143,15 @@ Item {
     function scrollColumns(delta) {
         const most = Math.max(0, valuesWidth - valuesShown)
         editor.columnScroll = Math.max(0, Math.min(most, columnOffset + delta))
+    }
+
+    KeyColumnHandle {
+        objectName: "keyColumnHandle"
+        anchors { top: header.top; bottom: header.bottom }
+        visible: body.editor.hasFiles
+        keyWidth: body.keyWidth
+        onResized: (width) => body.columns.keyColumnWidth = width
+        onShareRequested: body.columns.resetKeyColumnWidth()
     }
 
     Binding {
@@ -189,6 +221,11 @@ Item {
     Connections {
         target: body.editor
         function onLoadFinished() { if (body.editor.hasFiles) body.focusList() }
+    }
+    Binding {
+        target: body.keeper
+        property: "bottomMargin"
+        value: Math.max(body.bottomReserve, columnBar.implicitHeight)
     }
 
     /// The exact offset of what the view shows at its top.

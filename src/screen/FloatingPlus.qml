@@ -5,7 +5,9 @@ import Tallywick
 
 // The floating "+": a row as wide as the window less 80 at the right, with
 // the button at its end. Shown while a set is on screen, enabled while one
-// is open.
+// is open. The "+" reads on the button's fill in both looks: the accent at a
+// readable tone while enabled, grey while disabled, on the same fill, so
+// that what lies behind the button never hides it.
 Item {
     id: root
 
@@ -30,12 +32,12 @@ Item {
         onClicked: root.pressed()
 
         contentItem: Text {
+            objectName: "plusGlyph"
             text: "+"
             font.pixelSize: 24
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: button.enabled ? root.look.accent
-                                  : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+            color: button.enabled ? Theme.readableOn(root.look.accent, root.look.buttonFill) : root.look.disabledLabel
         }
         // A third-generation floating button: rounded square, raised.
         background: Item {
@@ -49,10 +51,10 @@ Item {
                 opacity: 0.2
             }
             Rectangle {
+                objectName: "plusFill"
                 anchors.fill: parent
                 radius: 16
-                color: button.enabled ? root.look.buttonFill
-                                      : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+                color: root.look.buttonFill
                 border { color: root.look.primaryDark; width: 1 }
             }
         }

@@ -4,9 +4,10 @@ import Tallywick
 
 // The language header: one cell for the edited mark and "+ lang", then one
 // cell per language file with its display name and how much of the
-// reference's texts it holds, each `cellWidth` wide so that every
-// language's texts stand under its name. The language cells scroll sideways
-// with the value columns; the first cell stays.
+// reference's texts it holds. The first cell is as wide as the key column,
+// each language's `cellWidth`, so that every language's texts stand under
+// its name. The language cells scroll sideways with the value columns; the
+// first cell stays.
 Rectangle {
     id: header
 
@@ -22,8 +23,12 @@ Rectangle {
     /// cent, and how many of its texts part from the reference's placeholders.
     required property var shares
     required property var placeholderDifferences
-    /// Width of every cell: the body's width over the languages plus one.
+    /// Width of the first cell: the key column's.
+    required property real keyWidth
+    /// Width of each language's cell: its value column's.
     required property real cellWidth
+    /// Width the language cells are shown in, as the value columns are.
+    property real cellsShown: width - keyWidth
     /// How far the language cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
     property bool sideways: false
@@ -38,7 +43,7 @@ Rectangle {
     // both always fit.
     Item {
         objectName: "headerCell0"
-        width: header.cellWidth
+        width: header.keyWidth
         height: parent.height
         visible: header.hasSet
 
@@ -68,8 +73,8 @@ Rectangle {
 
     Item {
         objectName: "languageCells"
-        x: header.cellWidth
-        width: parent.width - header.cellWidth
+        x: header.keyWidth
+        width: header.cellsShown
         height: parent.height
         clip: header.sideways
 

@@ -13,6 +13,8 @@ Item {
     /// What the row asks of the editor: open, close, edit, add, delete.
     required property RowActions actions
     required property int languageCount
+    /// Width of the key column, and of each value column.
+    required property real keyWidth
     required property real cellWidth
     /// How far the value columns are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -120,6 +122,7 @@ Item {
         look: row.look
         actions: row.actions
         languageCount: row.languageCount
+        keyWidth: row.keyWidth
         cellWidth: row.cellWidth
         columnOffset: row.columnOffset
         sideways: row.sideways

@@ -70,6 +70,8 @@ Item {
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: bottomBar.top }
         editor: editor
+        // The floating "+" with as much room above it as below.
+        bottomReserve: plus.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
     }
 
     BottomBar {
@@ -80,6 +82,7 @@ Item {
     }
 
     FloatingPlus {
+        id: plus
         anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; bottomMargin: 16 }
         look: editor.look
         shown: editor.plusShown

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
 import Tallywick
 
 // One string key of an expanded group: the key cell (delete button and key)
-// and one value cell per language file, under the language's name. A cell
+// and one value cell per language file, under the language's name. The key
+// cell's tooltip tells the key's whole path. A cell
 // whose file holds no text under the key says so, dimmed, so that every
 // language keeps its column. A key below the group's own keys is indented a
 // step per level; a key whose value is an object opens and closes with a
@@ -17,6 +17,8 @@ Item {
     /// What the row asks of the editor: open, close, edit, add, delete.
     required property RowActions actions
     required property int languageCount
+    /// Width of the key cell, and of each value cell.
+    required property real keyWidth
     required property real cellWidth
     /// How far the value cells are scrolled sideways, and whether they can be.
     property real columnOffset: 0
@@ -54,20 +56,22 @@ Item {
                                                    look.separatorColor.b, 254 / 255)
 
     Rectangle {
+        id: rowFill
         objectName: "rowFill"
         anchors { fill: parent; topMargin: 2.5; bottomMargin: 2.5 }
         color: row.rowColor
         clip: true
 
-        // A key or text cut short shows whole on hover.
+        // On hover: the key's path over the key cell; a text cut short
+        // whole, and how its placeholders differ, over a value cell.
         HoverHandler { id: hover }
         readonly property string hoverText: {
             if (!hover.hovered)
                 return ""
             const x = hover.point.position.x
-            if (x < row.cellWidth)
-                return keyText.truncated ? row.stringKey : ""
-            const cell = cellRepeater.itemAt(Math.floor((x - row.cellWidth + row.columnOffset) / row.cellWidth))
+            if (x < row.keyWidth)
+                return row.actions.pathTitle(row.groupKey, row.keyPath)
+            const cell = cellRepeater.itemAt(Math.floor((x - row.keyWidth + row.columnOffset) / row.cellWidth))
             if (!cell)
                 return ""
             const whole = cell.cut ? cell.fullText : ""
@@ -75,9 +79,6 @@ Item {
                 return whole
             return "Placeholders: " + cell.issue + (whole !== "" ? "\n\n" + whole : "")
         }
-        ToolTip.visible: hoverText !== ""
-        ToolTip.text: hoverText
-        ToolTip.delay: 500
 
         MouseArea {
             objectName: "rowTapArea"
@@ -88,7 +89,7 @@ Item {
 
         Rectangle {
             objectName: "keyCell"
-            width: row.cellWidth
+            width: row.keyWidth
             height: parent.height
             color: Qt.rgba(row.look.accent.r, row.look.accent.g, row.look.accent.b, 200 / 255)
 
@@ -187,8 +188,8 @@ Item {
         // column while they scroll sideways.
         Item {
             objectName: "valueArea"
-            x: row.cellWidth
-            width: parent.width - row.cellWidth
+            x: row.keyWidth
+            width: parent.width - row.keyWidth
             height: parent.height
             clip: row.sideways
 
@@ -247,6 +248,16 @@ Item {
                         }
                     }
                 }
+            }
+        }
+
+        // Made while the pointer is on a cell with something to say.
+        Loader {
+            anchors.fill: parent
+            active: rowFill.hoverText !== ""
+            sourceComponent: CellToolTip {
+                text: rowFill.hoverText
+                pointer: hover.point.position
             }
         }
 

@@ -17,7 +17,10 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/LanguageHeader.qml
     ${CMAKE_CURRENT_LIST_DIR}/MainKeyContent.qml
     ${CMAKE_CURRENT_LIST_DIR}/StringRow.qml
-    ${CMAKE_CURRENT_LIST_DIR}/DeleteQuestion.qml)
+    ${CMAKE_CURRENT_LIST_DIR}/DeleteQuestion.qml
+
+    ${CMAKE_CURRENT_LIST_DIR}/CellToolTip.qml
+    ${CMAKE_CURRENT_LIST_DIR}/KeyColumnHandle.qml)
 list(APPEND TALLYWICK_QML_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/qml_types.h
     ${CMAKE_CURRENT_LIST_DIR}/before_frame.h)

@@ -130,6 +130,14 @@ struct CompletenessForeign
     QML_UNCREATABLE("The completeness belongs to the editor state.")
 };
 
+struct ColumnWidthsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::ColumnWidths)
+    QML_NAMED_ELEMENT(ColumnWidths)
+    QML_UNCREATABLE("The column widths belong to the editor state.")
+};
+
 struct ThemeForeign
 {
     Q_GADGET

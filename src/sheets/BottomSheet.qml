@@ -5,8 +5,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // The frame of every sheet: modal, dimming the screen, 80 % of the window
-// high, a 50-high header strip in the accent with the white title in
-// capitals, and a body in the sheet colour. A tap on the dimmed screen,
+// high, a 50-high header strip in the accent with the white title as given
+// (the sheets' own names are written in capitals; a key path keeps the case
+// of its keys), and a body in the sheet colour. A tap on the dimmed screen,
 // Escape or a drag downwards closes it without writing anything.
 Popup {
     id: sheet
@@ -71,9 +72,11 @@ Popup {
                 color: header.color
             }
             Label {
+                objectName: "sheetTitle"
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 32)
                 text: sheet.title
-                font.capitalization: Font.AllUppercase
+                elide: Text.ElideMiddle
                 color: "white"
             }
         }

@@ -14,6 +14,9 @@ Button {
     property color fill: Theme.surfaceContainerLow
     /// Label colour while enabled.
     property color labelColor: Theme.primary
+    /// The label as drawn while enabled: `labelColor`, unless a button
+    /// adjusts it to its fill.
+    property color drawnLabelColor: labelColor
 
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 40
@@ -32,7 +35,7 @@ Button {
     contentItem: Text {
         text: control.text
         font: control.font
-        color: control.enabled ? control.labelColor : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        color: control.enabled ? control.drawnLabelColor : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

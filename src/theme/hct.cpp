@@ -511,4 +511,47 @@ double contrastRatioOfTones(double toneA, double toneB)
     return (std::max(yA, yB) + 5.0) / (std::min(yA, yB) + 5.0);
 }
 
+Argb readableOn(Argb color, Argb background, double ratio)
+{
+    const double back = lstarFromArgb(background);
+    const Hct hct = Hct::fromArgb(color);
+    const double tone = hct.tone();
+    if (contrastRatioOfTones(tone, back) >= ratio)
+        return color | 0xFF000000u;
+
+    // The contrast grows with the distance from the background's tone, on
+    // either side of it: the nearest tone that has it is found by halving.
+    const auto nearest = [&](double from, double to) {
+        double near = from, far = to;
+        for (int i = 0; i < 30; ++i) {
+            const double mid = (near + far) / 2;
+            (contrastRatioOfTones(mid, back) >= ratio ? far : near) = mid;
+        }
+        return far;
+    };
+    const bool lighter = contrastRatioOfTones(100, back) >= ratio;
+    const bool darker = contrastRatioOfTones(0, back) >= ratio;
+    double target;
+    if (lighter && darker) {
+        const double up = nearest(std::max(tone, back), 100);
+        const double down = nearest(std::min(tone, back), 0);
+        target = up - tone <= tone - down ? up : down;
+    } else if (lighter) {
+        target = nearest(std::max(tone, back), 100);
+    } else if (darker) {
+        target = nearest(std::min(tone, back), 0);
+    } else {
+        target = contrastRatioOfTones(100, back) >= contrastRatioOfTones(0, back) ? 100 : 0;
+    }
+    // The colour's own tone comes out of 8-bit channels; step on until it
+    // has the contrast too.
+    const double step = target >= back ? 0.25 : -0.25;
+    Argb out = Hct::from(hct.hue(), hct.chroma(), target).argb();
+    while (contrastRatioOfTones(lstarFromArgb(out), back) < ratio && target > 0 && target < 100) {
+        target = std::clamp(target + step, 0.0, 100.0);
+        out = Hct::from(hct.hue(), hct.chroma(), target).argb();
+    }
+    return out;
+}
+
 } // namespace tallywick::theme

@@ -61,4 +61,10 @@ private:
 // WCAG contrast ratio (1..21) of two tones.
 double contrastRatioOfTones(double toneA, double toneB);
 
+// `color` where it has at least `ratio` contrast with `background`;
+// otherwise the colour of its hue and chroma (as far as the gamut allows) at
+// the tone nearest its own that has it, or, where no tone has it, at the
+// tone with the most contrast.
+Argb readableOn(Argb color, Argb background, double ratio);
+
 } // namespace tallywick::theme

@@ -3,6 +3,7 @@
 
 #include "editor/palette.h"
 #include "theme/color_scheme.h"
+#include "theme/hct.h"
 
 namespace tallywick {
 
@@ -29,6 +30,11 @@ QColor Theme::role(const QString &name) const
     const QByteArray key = name.toUtf8();
     const auto argb = theme::roleColor(scheme(), std::string_view(key.constData(), std::size_t(key.size())));
     return argb ? QColor::fromRgba(*argb) : QColor();
+}
+
+QColor Theme::readableOn(const QColor &color, const QColor &background) const
+{
+    return QColor::fromRgba(theme::readableOn(color.rgba(), background.rgba(), labelContrast));
 }
 
 } // namespace tallywick

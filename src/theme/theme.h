@@ -53,6 +53,13 @@ public:
     /// ...); an invalid colour for an unknown name.
     Q_INVOKABLE QColor role(const QString &name) const;
 
+    /// The least contrast of a label with what it is drawn on (WCAG AA).
+    static constexpr double labelContrast = 4.5;
+    /// `color` for a label drawn on `background`: as it is where it reads
+    /// there (labelContrast), else the same hue at the nearest tone that
+    /// does. Opaque colours; alpha is ignored.
+    Q_INVOKABLE QColor readableOn(const QColor &color, const QColor &background) const;
+
     QColor primary() const { return role(QStringLiteral("primary")); }
     QColor onPrimary() const { return role(QStringLiteral("onPrimary")); }
     QColor primaryContainer() const { return role(QStringLiteral("primaryContainer")); }

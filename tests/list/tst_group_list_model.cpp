@@ -460,29 +460,40 @@ void GroupListModelTest::settlingTakesWhicheverMovedLast()
 void GroupListModelTest::revealMovesAsLittleAsItTakes_data()
 {
     // One group of 40 keys, expanded; string row k is list row k + 1 and
-    // starts at header + k * stringRow. The view is 200 high.
+    // starts at header + k * stringRow. The view is 200 high, its lower
+    // `margin` covered (by the floating "+").
     QTest::addColumn<qreal>("from");
     QTest::addColumn<int>("key"); // -1: the header bar
+    QTest::addColumn<qreal>("margin");
     QTest::addColumn<qreal>("to");
 
-    QTest::newRow("in view: no move") << header + 10 * stringRow << 11 << header + 10 * stringRow;
-    QTest::newRow("below: its bottom at the view's") << 0.0 << 10 << header + 11 * stringRow - 200;
-    QTest::newRow("partly below") << header + 10 * stringRow << 14 << header + 15 * stringRow - 200;
-    QTest::newRow("above: its top at the view's") << header + 20 * stringRow << 5 << header + 5 * stringRow;
-    QTest::newRow("partly above") << header + 5 * stringRow + 9 << 5 << header + 5 * stringRow;
-    QTest::newRow("the header bar") << 500.0 << -1 << 0.0;
-    QTest::newRow("the last row") << 0.0 << 39 << header + 40 * stringRow - 200;
+    QTest::newRow("in view: no move") << header + 10 * stringRow << 11 << 0.0 << header + 10 * stringRow;
+    QTest::newRow("below: its bottom at the view's") << 0.0 << 10 << 0.0 << header + 11 * stringRow - 200;
+    QTest::newRow("partly below") << header + 10 * stringRow << 14 << 0.0 << header + 15 * stringRow - 200;
+    QTest::newRow("above: its top at the view's") << header + 20 * stringRow << 5 << 0.0 << header + 5 * stringRow;
+    QTest::newRow("partly above") << header + 5 * stringRow + 9 << 5 << 0.0 << header + 5 * stringRow;
+    QTest::newRow("the header bar") << 500.0 << -1 << 0.0 << 0.0;
+    QTest::newRow("the last row") << 0.0 << 39 << 0.0 << header + 40 * stringRow - 200;
+
+    QTest::newRow("margin: in view above it, no move") << header + 10 * stringRow << 11 << 72.0 << header + 10 * stringRow;
+    QTest::newRow("margin: below, its bottom above the margin") << 0.0 << 10 << 72.0 << header + 11 * stringRow - 128;
+    QTest::newRow("margin: in view under the margin") << header + 10 * stringRow << 13 << 72.0 << header + 14 * stringRow - 128;
+    QTest::newRow("margin: the last row, past the list's end") << 0.0 << 39 << 72.0 << header + 40 * stringRow - 128;
+    QTest::newRow("margin: above, its top at the view's") << header + 20 * stringRow << 5 << 72.0 << header + 5 * stringRow;
+    QTest::newRow("margin: no room above it, its top at the view's") << 0.0 << 10 << 170.0 << header + 10 * stringRow;
 }
 
 void GroupListModelTest::revealMovesAsLittleAsItTakes()
 {
     QFETCH(qreal, from);
     QFETCH(int, key);
+    QFETCH(qreal, margin);
     QFETCH(qreal, to);
     m_state->commitLoadedSet(generatedSet(1, 1, 40));
     m_state->toggleGroup(0);
     GroupListModel &m = *model();
     ScrollKeeper &keeper = *m_state->scrollKeeper();
+    keeper.setBottomMargin(margin);
 
     // No view: nothing to move.
     keeper.setOffset(from);
@@ -495,6 +506,9 @@ void GroupListModelTest::revealMovesAsLittleAsItTakes()
     QCOMPARE(keeper.offset(), to);
     keeper.reveal(-1);
     QCOMPARE(keeper.offset(), to);
+    // The list scrolls past its end by the margin, and no further.
+    keeper.setOffset(1e6);
+    QCOMPARE(keeper.offset(), m.contentHeight() + margin - 200);
 }
 
 QTEST_GUILESS_MAIN(GroupListModelTest)

@@ -292,10 +292,11 @@ Item {
             compare(viewTop(), model.rowTop(model.stringRow(120, "k5")) + 10)
 
             // Near the end, then every group collapses: the list is much
-            // shorter and the offset comes back within it.
+            // shorter and the offset comes back within it (its end may
+            // stand above the floating "+").
             list.positionViewAtEnd()
             editor.searchSwitch()
-            verify(editor.groupListScroll <= model.contentHeight - list.height + 0.5)
+            verify(editor.groupListScroll <= model.contentHeight + editor.scrollKeeper.bottomMargin - list.height + 0.5)
             tryVerify(() => list.itemAtIndex(list.count - 1) !== null)
         }
 

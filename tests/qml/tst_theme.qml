@@ -71,10 +71,12 @@ Item {
                 editor.toggleDarkMode()
             compare(editor.isDarkMode, data.dark)
 
-            // The label of "open" and the check box of the darkmode switch
-            // (disabled: it takes no input of its own).
+            // The label of "open" (on the dark look's black, a lighter tone
+            // of it: see test_labelsReadOnTheirFill) and the check box of the
+            // darkmode switch (disabled: it takes no input of its own).
             const open = find(page, "openButton")
-            compare(open.contentItem.color, Theme.primary)
+            if (!data.dark)
+                compare(open.contentItem.color, Theme.primary)
             compare(open.height, 40)
             compare(find(open, "pillShape").radius, 20)
             const box = find(find(page, "darkModeCheck"), "checkIndicator")
@@ -120,6 +122,73 @@ Item {
             compare(find(find(addSheet, "addButton"), "pillShape").color, Theme.surfaceContainerLow)
             keyClick(Qt.Key_Escape)
             tryCompare(addSheet, "visible", false)
+        }
+
+        // WCAG's relative luminance and contrast ratio, of opaque colours.
+        function luminance(c) {
+            const lin = (v) => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+        }
+        function contrast(a, b) {
+            const la = luminance(a), lb = luminance(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+        // `top` drawn over the opaque `bottom`.
+        function over(top, bottom) {
+            const mix = (t, b) => t * top.a + b * (1 - top.a)
+            return Qt.rgba(mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), 1)
+        }
+        function looks_data() {
+            return [{ tag: "dark look", dark: true }, { tag: "light look", dark: false }]
+        }
+
+        function test_labelsReadOnTheirFill_data() { return looks_data() }
+
+        // Every enabled raised button of the screen: its label on its fill
+        // has at least the contrast that text needs (4.5:1).
+        function test_labelsReadOnTheirFill(data) {
+            if (!data.dark)
+                editor.toggleDarkMode()
+            const low = []
+            const check = (name) => {
+                const button = find(page, name)
+                verify(button.enabled, name + " is enabled")
+                const ratio = contrast(button.contentItem.color, find(button, "pillShape").color)
+                if (ratio < 4.5)
+                    low.push(name + " " + button.contentItem.color + " " + ratio.toFixed(2))
+            }
+            check("openButton")
+            openSet()
+            editor.deleteItem("group0", "key")
+            editor.toggleGroup(1)
+            for (const name of ["saveButton", "resetButton", "searchButton", "missingButton",
+                                "addStringButton", "addLanguageButton"])
+                check(name)
+            compare(low, [])
+        }
+
+        function test_theDisabledPlusShows_data() { return looks_data() }
+
+        // A rejected set shows the "+" disabled: greyed, and still seen on
+        // the screen in both looks.
+        function test_theDisabledPlusShows(data) {
+            if (!data.dark)
+                editor.toggleDarkMode()
+            TestSupport.queuePick([TestSupport.writeFile("a.json", '{"x": {"k": "v"}}'),
+                                   TestSupport.writeFile("b.json", '{"y": {"k": "v"}}')])
+            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
+            mouseClick(find(page, "openButton"))
+            finished.wait(20000)
+            verify(!editor.hasFiles && editor.hasFileNames)
+            const plus = find(page, "plusButton")
+            verify(plus.visible)
+            verify(!plus.enabled)
+            // The test window is white under the screen's background.
+            const screen = over(editor.screenBackground, Qt.color("white"))
+            const fill = over(find(plus, "plusFill").color, screen)
+            const glyph = over(find(plus, "plusGlyph").color, fill)
+            const ratio = contrast(glyph, fill)
+            verify(ratio >= 3, "the disabled + has contrast " + ratio.toFixed(2))
         }
 
         function test_scrollbarThumbShownBeforeScrolling() {

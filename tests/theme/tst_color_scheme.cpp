@@ -112,6 +112,8 @@ private slots:
     void referenceCoversEveryRole();
     void unknownRoleName();
     void solverKeepsToneAndHue();
+    void readableOnReachesTheContrast_data();
+    void readableOnReachesTheContrast();
 };
 
 void TestColorScheme::matchesReference_data()
@@ -206,6 +208,48 @@ void TestColorScheme::solverKeepsToneAndHue()
         }
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 10).join(QStringLiteral("; "))));
+}
+
+// A label's colour on its fill: kept where it reads (4.5:1), else its hue
+// at the nearest tone that reads, on the side of the fill it stood on where
+// that side can reach it.
+void TestColorScheme::readableOnReachesTheContrast_data()
+{
+    QTest::addColumn<quint32>("color");
+    QTest::addColumn<quint32>("background");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("lighter");
+
+    QTest::newRow("orange 500 on black") << 0xFFFF9800u << 0xFF000000u << true << false;
+    QTest::newRow("the primary on grey 100") << 0xFF68548Eu << 0xFFF5F5F5u << true << false;
+    QTest::newRow("the primary on black") << 0xFF68548Eu << 0xFF000000u << false << true;
+    QTest::newRow("purple 500 on black") << 0xFF9C27B0u << 0xFF000000u << false << true;
+    QTest::newRow("blue 900 on black") << 0xFF0D47A1u << 0xFF000000u << false << true;
+    QTest::newRow("orange 500 on grey 100") << 0xFFFF9800u << 0xFFF5F5F5u << false << false;
+    QTest::newRow("white on white") << 0xFFFFFFFFu << 0xFFFFFFFFu << false << false;
+    QTest::newRow("mid grey on itself: only darker reaches it") << 0xFF777777u << 0xFF777777u << false << false;
+}
+
+void TestColorScheme::readableOnReachesTheContrast()
+{
+    QFETCH(quint32, color);
+    QFETCH(quint32, background);
+    QFETCH(bool, kept);
+    QFETCH(bool, lighter);
+
+    const Argb out = readableOn(color, background, 4.5);
+    const double contrast = contrastRatioOfTones(lstarFromArgb(out), lstarFromArgb(background));
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(hex(out)).arg(contrast)));
+    if (kept) {
+        QCOMPARE(hex(out), hex(color));
+        return;
+    }
+    // No further than it takes, in the same hue.
+    QVERIFY2(contrast < 4.7, qPrintable(QStringLiteral("%1: %2").arg(hex(out)).arg(contrast)));
+    QCOMPARE(lstarFromArgb(out) > lstarFromArgb(color), lighter);
+    const Cam16 from = cam16FromArgb(color);
+    if (from.chroma > 16)
+        QVERIFY(hueDistance(cam16FromArgb(out).hue, from.hue) < 10);
 }
 
 QTEST_GUILESS_MAIN(TestColorScheme)
