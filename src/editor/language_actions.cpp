@@ -76,7 +76,10 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
     // Each new file against the reference, as "open" checks a set.
     LoadedSet check;
     check.files << m_files->first() << result.set.files;
-    check.fileNames << m_fileNames->first() << result.set.fileNames;
+    // Named as they will be in the set they join, where files of one name
+    // in folders of their own are told apart.
+    const QStringList joined = displayNames(*m_files + result.set.files);
+    check.fileNames << joined.first() << joined.mid(m_files->size());
     check.contents.push_back(groupKeysOf(m_jsonContents->front()));
     for (const auto &content : result.set.contents)
         check.contents.push_back(groupKeysOf(content));
@@ -85,8 +88,8 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
         return;
     }
     const int added = int(result.set.files.size());
-    const QString first = result.set.fileNames.value(0);
     appendLanguages(std::move(result.set));
+    const QString first = m_fileNames->value(m_fileNames->size() - added);
     pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
                                   : QStringLiteral("add %1 languages").arg(added),
               .addsLanguages = added});
@@ -136,6 +139,8 @@ void MyHomePageState::appendLanguages(LoadedSet &&set)
         m_jsonContents->push_back(std::move(set.contents[std::size_t(i)]));
         m_sheetEditors->appendValueText();
     }
+    // A file that joins may share its name with one of the set.
+    *m_fileNames = displayNames(*m_files);
     noteContentsChanged();
     emit filesChanged();
     emit setChanged();
@@ -158,6 +163,7 @@ LoadedSet MyHomePageState::takeLanguages(int count)
     m_fileNames->resize(qsizetype(from));
     m_jsonContents->resize(from);
     m_sheetEditors->truncateValueTexts(from);
+    *m_fileNames = displayNames(*m_files);
     noteContentsChanged();
     emit filesChanged();
     emit setChanged();

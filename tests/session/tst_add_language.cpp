@@ -41,6 +41,7 @@ private slots:
     void filesThatMatchJoinTheSetAndUndoTakesThemOff();
     void filesThatDoNotMatchAreRefused_data();
     void filesThatDoNotMatchAreRefused();
+    void aFileOfTheSameNameIsToldApart();
     void aNewLanguageStartsWithTheGroupsAndNoTexts();
     void aNewLanguageNeedsAFileNameBesideTheReference_data();
     void aNewLanguageNeedsAFileNameBesideTheReference();
@@ -77,6 +78,24 @@ void AddLanguageTest::filesThatMatchJoinTheSetAndUndoTakesThemOff()
     QVERIFY(set.save());
     QCOMPARE(set.saved(2), QByteArray("{\n    \"g\": {\n        \"b\": \"Bf\"\n    },\n    \"h\": {\n        \"c\": \"Cf\"\n    },\n"
                                       "    \"x\": {}\n}"));
+}
+
+// Files of one name in folders of their own: the set names every file by
+// the last parts that tell them apart, and goes back when undo takes the
+// file off.
+void AddLanguageTest::aFileOfTheSameNameIsToldApart()
+{
+    SheetSet set;
+    QVERIFY(QDir(set.folder.path()).mkpath(QStringLiteral("en")) && QDir(set.folder.path()).mkpath(QStringLiteral("de")));
+    set.openPaths({set.folder.write(QStringLiteral("en/messages.json"), R"({"g": {"a": "A"}})")});
+    QCOMPARE(set.state.fileNames(), QStringList{"messages.json"});
+
+    addFiles(set, {set.folder.write(QStringLiteral("de/messages.json"), R"({"g": {"a": "Ad"}})")});
+    QCOMPARE(set.state.fileNames(), (QStringList{"en/messages.json", "de/messages.json"}));
+    QVERIFY(set.state.windowTitle().startsWith(QStringLiteral("*en/messages.json + 1 more")));
+
+    set.state.undo();
+    QCOMPARE(set.state.fileNames(), QStringList{"messages.json"});
 }
 
 void AddLanguageTest::filesThatDoNotMatchAreRefused_data()
