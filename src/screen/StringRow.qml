@@ -176,8 +176,9 @@ Item {
         Rectangle {
             objectName: "currentCellMark"
             visible: row.currentHit && row.currentCell >= -1
-            x: row.currentCell < 0 ? 0 : Math.max(row.cellWidth, row.cellWidth * (row.currentCell + 1) - row.columnOffset)
-            width: row.currentCell < 0 ? row.cellWidth : Math.min(row.cellWidth, row.cellWidth * (row.currentCell + 2) - row.columnOffset - x)
+            x: row.currentCell < 0 ? 0 : Math.max(row.keyWidth, row.keyWidth + row.cellWidth * row.currentCell - row.columnOffset)
+            width: row.currentCell < 0 ? row.keyWidth
+                                       : Math.min(row.cellWidth, row.keyWidth + row.cellWidth * (row.currentCell + 1) - row.columnOffset - x)
             height: parent.height
             z: 1
             color: "transparent"

@@ -266,16 +266,24 @@ Item {
             compare(mark.mapToItem(row, 0, 0).x, inRow.x)
             verify(inRow.x + cell.width <= row.width + 0.5, "the cell is in view")
 
-            // A "missing" step moves the same one row and its mark.
+            // A "missing" step moves the same one row and its mark, also
+            // with the key column wider than a value column.
             editor.columnScroll = 0
+            editor.columnWidths.keyColumnWidth = body.cellWidth + 150
+            tryCompare(body, "keyWidth", editor.columnWidths.keyColumnWidth)
             mouseClick(find(page, "searchButton"))
             mouseClick(find(page, "missingButton"))
             keyClick(Qt.Key_Return)
             compare(find(page, "missingCount").text, "1/1")
             compare(body.columnOffset, body.valuesWidth - body.valuesShown)
             const missing = rowItem(model.pathRow(0, ["menu", "close"]))
-            verify(find(missing, "currentCellMark").visible)
+            const missingMark = find(missing, "currentCellMark")
+            verify(missingMark.visible)
+            const missingCell = find(missing, "valueCell39")
+            compare(missingMark.mapToItem(missing, 0, 0).x, missingCell.mapToItem(missing, 0, 0).x)
+            compare(missingMark.width, missingCell.width)
             verify(find(missing, "currentHitFrame").visible)
+            editor.columnWidths.resetKeyColumnWidth()
         }
 
         function test_missingWithNoRowsSaysNothingMissing() {
