@@ -1,0 +1,3 @@
+# SPDX-License-Identifier: MIT
+# Views of the document that follow its changes.
+target_sources(tallywick_core PRIVATE)
