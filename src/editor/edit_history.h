@@ -14,7 +14,6 @@
 #include <boost/json/value.hpp>
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,54 +69,5 @@ private:
 /// Puts `state` back at `place` in `contents`: the value at its position
 /// (replacing what the place holds, or inserted there), or no value.
 void restorePlace(std::vector<boost::json::object> &contents, const PlaceChange &place, const PlaceState &state);
-
-/// The steps that can be undone and redone, oldest first, and where in them
-/// the contents stand. At most `limit` steps are kept; the oldest go first.
-/// Positions count every step ever added, so that a position taken before
-/// old steps were dropped still names the same state of the contents.
-template<typename Step>
-class History
-{
-public:
-    explicit History(std::size_t limit) : m_limit(limit) {}
-
-    bool canUndo() const { return m_cursor > 0; }
-    bool canRedo() const { return m_cursor < m_steps.size(); }
-    /// Where the contents stand: the number of steps done since the start.
-    quint64 position() const { return m_dropped + m_cursor; }
-
-    /// Adds a step just done; the steps undone before it are gone for good.
-    void push(Step step)
-    {
-        m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_cursor), m_steps.end());
-        m_steps.push_back(std::move(step));
-        ++m_cursor;
-        while (m_steps.size() > m_limit) {
-            m_steps.pop_front();
-            --m_cursor;
-            ++m_dropped;
-        }
-    }
-    /// The step to undo; call only when canUndo. Moves the cursor back.
-    Step &undo() { return m_steps[--m_cursor]; }
-    /// The step to redo; call only when canRedo. Moves the cursor on.
-    Step &redo() { return m_steps[m_cursor++]; }
-    /// The step that undo would take back, or null.
-    const Step *top() const { return m_cursor > 0 ? &m_steps[m_cursor - 1] : nullptr; }
-
-    /// Forgets every step: a new set starts a new history.
-    void clear()
-    {
-        m_dropped += m_steps.size() + 1; // no earlier position is reachable again
-        m_steps.clear();
-        m_cursor = 0;
-    }
-
-private:
-    std::deque<Step> m_steps;
-    std::size_t m_cursor = 0;
-    std::size_t m_limit;
-    quint64 m_dropped = 0;
-};
 
 } // namespace tallywick

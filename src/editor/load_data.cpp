@@ -85,6 +85,12 @@ void MyHomePageState::loadData()
     }
     // An edited mark on its way belongs to the set before.
     m_editedMarkTimer.stop();
+    // A set that reset closed as it was saved can be opened again from its
+    // files: it goes now rather than with the history once the new set is
+    // in, so that two sets are never held at once. One with unsaved edits
+    // stays for undo until then, whatever the load costs.
+    if (const EditStep *top = topStep(); top && top->closesSet && m_undoStack->cleanIndex() == m_undoStack->index() - 1)
+        startHistory();
     m_session->load(*m_document->files(), [this](LoadResult &result) { takeLoadResult(result); });
 }
 

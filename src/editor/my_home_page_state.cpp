@@ -22,6 +22,7 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_document, &LanguageSet::keyAboutToBeRemoved, this,
             [this](const KeyRef &place) { emit keyAboutToBeRemoved(place.group, place.keys); });
     connect(m_document, &LanguageSet::keyRemoved, this, [this] { emit keyRemoved(); });
+    m_undoStack->setUndoLimit(int(undoLimit));
     connect(m_scrollKeeper, &ScrollKeeper::offsetChanged, this, &MyHomePageState::groupListScrollChanged);
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
     connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);
@@ -38,7 +39,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(this, &MyHomePageState::messageRequested, m_message, [this](const QString &text) { m_message->showError(text); });
     // The message's "Undo" takes back the step it speaks of, and only that.
     connect(m_message, &TransientMessage::actionTriggered, this, [this] {
-        if (m_undoOffer && *m_undoOffer == m_history.position())
+        const int index = m_undoStack->index();
+        if (m_undoOffer && index > 0 && m_undoStack->command(index - 1) == m_undoOffer)
             undo();
     });
     connect(this, &MyHomePageState::hasUnsavedChangesChanged, this, &MyHomePageState::windowTitleChanged);
@@ -89,7 +91,7 @@ void MyHomePageState::updateUnsavedChanges()
 
 void MyHomePageState::markUnsaved()
 {
-    m_savedPoint.reset();
+    m_undoStack->resetClean();
     updateUnsavedChanges();
 }
 

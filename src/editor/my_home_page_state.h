@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <boost/json/object.hpp>
@@ -534,6 +535,7 @@ signals:
     void addLanguageSheetRequested();
 
 private:
+    friend class StepCommand;
     /// A set that reset closed, kept so that its undo can bring it back.
     struct ClosedSet
     {
@@ -581,6 +583,11 @@ private:
     void reopenSet(EditStep &step);
     /// Puts the places of `step` in their state before it (or after it).
     void applyPlaces(const EditStep &step, bool after);
+    /// Takes `step` back, or does it again.
+    void undoStep(EditStep &step);
+    void redoStep(EditStep &step);
+    /// The step that undo would take back, or null.
+    const EditStep *topStep() const;
     /// The contents differ from what was last saved or opened.
     bool differsFromSaved() const;
     /// Shows `text` with an "Undo" that takes back the step just done.
@@ -613,16 +620,15 @@ private:
 
     FileSession *m_session = new FileSession(this);
 
-    History<EditStep> m_history{undoLimit};
-    /// The history position of the contents last saved or opened; none when
-    /// no position holds them any more.
-    std::optional<quint64> m_savedPoint;
+    /// The steps that undo and redo go through; its clean state is the
+    /// contents last saved or opened.
+    QUndoStack *m_undoStack = new QUndoStack(this);
     /// The question before closing is up, or its Save is under way.
     bool m_closePending = false;
     /// The user let the window close.
     bool m_closeApproved = false;
-    /// The history position right after the step that the message's "Undo" takes back.
-    std::optional<quint64> m_undoOffer;
+    /// The step that the message's "Undo" takes back, while it is the last one done.
+    const QUndoCommand *m_undoOffer = nullptr;
 };
 
 } // namespace tallywick

@@ -19,15 +19,14 @@ void MyHomePageState::save()
     // the edited mark then stays.
     const quint64 revision = m_document->revision();
     const quint64 generation = m_session->generation();
-    const quint64 position = m_history.position();
-    const auto ended = [this, revision, generation, position](const SaveOutcome &outcome) {
+    const auto ended = [this, revision, generation](const SaveOutcome &outcome) {
         if (outcome.status == SaveOutcome::Status::Failed)
             emit messageRequested(outcome.error.text());
         if (outcome.status != SaveOutcome::Status::Saved)
             return;
         const bool sameSet = m_session->generation() == generation;
         if (sameSet && m_document->revision() == revision) {
-            m_savedPoint = position;
+            m_undoStack->setClean();
             updateUnsavedChanges();
         }
         if (sameSet && m_document->files() && !m_document->files()->isEmpty()) {

@@ -10,40 +10,74 @@
 
 namespace tallywick {
 
+/// One step on the undo stack: an edit of the contents (texts written,
+/// keys added or deleted), a reset that closed the set, or languages added.
+/// The step is done before it is pushed, so the stack's first redo passes.
+class StepCommand : public QUndoCommand
+{
+public:
+    StepCommand(MyHomePageState *state, MyHomePageState::EditStep step)
+        : QUndoCommand(step.label)
+        , m_state(state)
+        , m_step(std::move(step))
+    {
+    }
+    void undo() override { m_state->undoStep(m_step); }
+    void redo() override
+    {
+        if (m_pushed) {
+            m_pushed = false;
+            return;
+        }
+        m_state->redoStep(m_step);
+    }
+    const MyHomePageState::EditStep &step() const { return m_step; }
+
+private:
+    MyHomePageState *m_state;
+    MyHomePageState::EditStep m_step;
+    bool m_pushed = true;
+};
+
 void MyHomePageState::startHistory()
 {
-    m_history.clear();
-    m_savedPoint = m_history.position();
-    m_undoOffer.reset();
+    m_undoStack->clear(); // the contents as they are now count as saved
+    m_undoOffer = nullptr;
     m_message->withdrawOffer();
     emit historyChanged();
 }
 
 bool MyHomePageState::canUndo() const
 {
-    return m_history.canUndo() && !isLoading();
+    return m_undoStack->canUndo() && !isLoading();
 }
 
 bool MyHomePageState::canRedo() const
 {
-    return m_history.canRedo() && !isLoading();
+    return m_undoStack->canRedo() && !isLoading();
 }
 
 bool MyHomePageState::differsFromSaved() const
 {
-    return !m_savedPoint || *m_savedPoint != m_history.position();
+    return !m_undoStack->isClean();
+}
+
+const MyHomePageState::EditStep *MyHomePageState::topStep() const
+{
+    const int index = m_undoStack->index();
+    const auto *command = index > 0 ? static_cast<const StepCommand *>(m_undoStack->command(index - 1)) : nullptr;
+    return command ? &command->step() : nullptr;
 }
 
 void MyHomePageState::pushStep(EditStep step, Mark mark)
 {
     if (!step.closesSet && step.places.empty() && step.addsLanguages == 0)
         return; // the change changed nothing
-    // Undone steps that held the saved state are gone with this one.
-    if (m_savedPoint && *m_savedPoint > m_history.position())
-        m_savedPoint.reset();
-    m_history.push(std::move(step));
+    // Undone steps go with this one, and the saved state with them when
+    // one of them held it: the stack sees to both.
+    m_undoStack->push(new StepCommand(this, std::move(step)));
     // An "Undo" on the bar speaks of the step before this one.
-    m_undoOffer.reset();
+    m_undoOffer = nullptr;
     m_message->withdrawOffer();
     // "Save changes" shows its mark half a second later, once for edits in
     // quick succession; any other change shows it at once.
@@ -56,7 +90,8 @@ void MyHomePageState::pushStep(EditStep step, Mark mark)
 
 void MyHomePageState::offerUndo(const QString &text)
 {
-    m_undoOffer = m_history.position();
+    const int index = m_undoStack->index();
+    m_undoOffer = index > 0 ? m_undoStack->command(index - 1) : nullptr;
     m_message->offer(text, QStringLiteral("Undo"));
 }
 
@@ -125,33 +160,18 @@ void MyHomePageState::reset()
     dropSet();
 }
 
-void MyHomePageState::undo()
+void MyHomePageState::undoStep(EditStep &step)
 {
-    // A reset is taken back while no set is open, any other step while its
-    // set is.
-    if (!canUndo() || m_history.top()->closesSet == hasFiles())
-        return;
-    EditStep &step = m_history.undo();
-    m_editedMarkTimer.stop();
-    m_undoOffer.reset();
     if (step.closesSet)
         reopenSet(step);
     else if (step.addsLanguages > 0)
         step.languages = takeLanguages(step.addsLanguages);
     else
         applyPlaces(step, false);
-    emit historyChanged();
-    m_message->show(QStringLiteral("Undone: %1").arg(step.label));
 }
 
-void MyHomePageState::redo()
+void MyHomePageState::redoStep(EditStep &step)
 {
-    // Every step, a reset too, is done again on an open set.
-    if (!canRedo() || !hasFiles())
-        return;
-    EditStep &step = m_history.redo();
-    m_editedMarkTimer.stop();
-    m_undoOffer.reset();
     if (step.closesSet) {
         closeSet(step);
     } else if (step.addsLanguages > 0 && step.languages) {
@@ -160,8 +180,33 @@ void MyHomePageState::redo()
     } else {
         applyPlaces(step, true);
     }
+}
+
+void MyHomePageState::undo()
+{
+    // A reset is taken back while no set is open, any other step while its
+    // set is.
+    if (!canUndo() || topStep()->closesSet == hasFiles())
+        return;
+    m_editedMarkTimer.stop();
+    m_undoOffer = nullptr;
+    const QString label = m_undoStack->undoText();
+    m_undoStack->undo();
     emit historyChanged();
-    m_message->show(QStringLiteral("Redone: %1").arg(step.label));
+    m_message->show(QStringLiteral("Undone: %1").arg(label));
+}
+
+void MyHomePageState::redo()
+{
+    // Every step, a reset too, is done again on an open set.
+    if (!canRedo() || !hasFiles())
+        return;
+    m_editedMarkTimer.stop();
+    m_undoOffer = nullptr;
+    const QString label = m_undoStack->redoText();
+    m_undoStack->redo();
+    emit historyChanged();
+    m_message->show(QStringLiteral("Redone: %1").arg(label));
 }
 
 } // namespace tallywick
