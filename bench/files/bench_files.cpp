@@ -180,11 +180,20 @@ double cpuMs()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The most memory this process has held, as the kernel's high-water mark
+// of its address space (VmHWM). Not getrusage's ru_maxrss: a process keeps
+// that across exec, so a child started while this benchmark held 800 MB
+// reported 800 MB as its own peak whatever it loaded.
 double peakResidentMb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
 }
 
 template<class Signal>
@@ -385,6 +394,7 @@ int main(int argc, char *argv[])
     const double idleMb = residentMb();
 
     std::vector<double> load, toIdle, save, loadCpu, saveCpu;
+    double firstOpenPeakMb = 0;
     QElapsedTimer clock;
     qint64 dialogClosedNs = 0;
     QObject::connect(&state, &MyHomePageState::filesChanged, &state, [&] {
@@ -431,6 +441,8 @@ int main(int argc, char *argv[])
             return 2;
         }
         clock.invalidate();
+        if (r == 0)
+            firstOpenPeakMb = peakResidentMb();
     }
 
     print("node_load_ms", median(nodeLoad));
@@ -450,6 +462,10 @@ int main(int argc, char *argv[])
     print("idle_rss_mb", idleMb);
     print("peak_rss_mb", peakResidentMb());
     print("peak_rss_growth_over_set_size", (peakResidentMb() - idleMb) / setMb);
+    // The first load and save, before any set was open: the later loads
+    // follow a reset, whose step keeps the set it closed until the next set
+    // is in, so two sets are held while the next one loads.
+    print("first_open_peak_rss_growth_over_set_size", (firstOpenPeakMb - idleMb) / setMb);
 
     state.reset();
     if (!measureMillionKeysSave(app, dialog, state, dir, 1000000)) {
