@@ -118,7 +118,10 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("million_keys_load_longest_pause_ms: %lld\n", median(keysLoad));
-    std::printf("million_keys_save_longest_pause_ms: %lld\n", median(keysSave));
+    // The save starts right after the edits and the search, whose own work
+    // (the figures counted again, the hits) runs in its window; bench_files
+    // measures a save alone as million_keys_save_longest_pause_ms.
+    std::printf("million_keys_save_after_edits_longest_pause_ms: %lld\n", median(keysSave));
     for (const QString &what : order)
         std::printf("million_keys_%s_ms: %lld\n", qPrintable(what), median(handlers[what]));
     return 0;

@@ -9,19 +9,29 @@
 // outside ASCII, one in twenty with an escape), then measures, REPEATS times
 // each:
 // - the editor's load: from the file dialog closing to the state ready;
-// - the editor's save: from "save" to the end of the last rename;
+// - from the dialog closing until the editor is idle (event_meter.h) with
+//   every language's figures of the header counted;
+// - the editor's save: from "save" to the end of the last rename, started
+//   once the editor is idle, so that nothing else runs beside it;
 // - node: JSON.parse of every file; JSON.stringify(x, null, 4) and a write
 //   of each.
 // Prints medians, their ratios and the peak resident memory.
+//
+// Then the longest stretch the user-interface thread stands still while a
+// set of two files of one group of a million keys is saved, from "save"
+// until the save has ended, started once the editor is idle; median of 3.
 //
 // Then the peak memory of loading one file of about 100 MB, and of the same
 // file with one stray byte at its end, which fails at its last byte: each
 // load in a process of its own (this program again, as
 // `bench_files --load-peak FILE`), so that the two peaks do not mix. A
 // failing load is to cost no more than one that succeeds.
+#include "../common/event_meter.h"
 #include "editor/load_set.h"
 #include "editor/my_home_page_state.h"
 #include "fake_file_dialog.h"
+#include "large_files.h"
+#include "save/save_all.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,12 +46,15 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace tallywick;
 
 namespace {
+
+using App = bench::MeteredApp<QCoreApplication>;
 
 constexpr int fileCount = 20;
 constexpr std::size_t fileSize = 5u << 20;
@@ -167,11 +180,20 @@ double cpuMs()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The most memory this process has held, as the kernel's high-water mark
+// of its address space (VmHWM). Not getrusage's ru_maxrss: a process keeps
+// that across exec, so a child started while this benchmark held 800 MB
+// reported 800 MB as its own peak whatever it loaded.
 double peakResidentMb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
 }
 
 template<class Signal>
@@ -251,11 +273,66 @@ bool measureFailingLoad(const QTemporaryDir &dir)
     return true;
 }
 
+
+// Every language holds every text: the header shows 100 for each.
+bool allComplete(const MyHomePageState &state, int files)
+{
+    return state.completeness()->shares() == QVariantList(files, 100);
+}
+
+// Runs the loop until `signal` of `state` has come.
+template<class Signal>
+void runUntil(App &app, MyHomePageState &state, Signal signal, const std::function<void()> &start)
+{
+    bool came = false;
+    const auto connection = QObject::connect(&state, signal, &state, [&came] { came = true; });
+    app.runAsEvent(start);
+    while (!came)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+}
+
+// The longest pause of the user-interface thread while a set of two files
+// of one group of `keys` keys is saved.
+bool measureMillionKeysSave(App &app, test::FakeFileDialog *dialog, MyHomePageState &state, const QTemporaryDir &dir,
+                            int keys)
+{
+    QStringList paths;
+    for (const char *language : {"en", "de"}) {
+        const QString path = dir.filePath(QStringLiteral("%1.json").arg(QLatin1String(language)));
+        if (test::writeLanguageFile(path, 1, keys, quint64(language[0])) != 1)
+            return false;
+        paths << path;
+    }
+    std::vector<double> pauses;
+    for (int r = 0; r < 3; ++r) {
+        state.reset();
+        dialog->queued << paths;
+        runUntil(app, state, &MyHomePageState::loadFinished, [&] { state.openFiles(); });
+        if (!state.hasFiles() || !app.runUntilIdle([&] { return allComplete(state, 2); }))
+            return false;
+        state.markUnsaved();
+        app.runUntilIdle([] { return true; });
+
+        app.restartMeter();
+        runUntil(app, state, &MyHomePageState::saveFinished, [&] { state.save(); });
+        pauses.push_back(app.longestMs());
+        if (state.isEdited())
+            return false;
+    }
+    print("million_keys_save_longest_pause_ms", median(pauses));
+    for (const QString &path : paths) {
+        QFile::remove(path);
+        QFile::remove(savePathFor(path));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    App app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
         return loadPeak(QString::fromLocal8Bit(argv[2]));
     }
@@ -316,15 +393,20 @@ int main(int argc, char *argv[])
     state.setLinePrinter([](console::Stream, const QString &) {});
     const double idleMb = residentMb();
 
-    std::vector<double> load, save, loadCpu, saveCpu;
+    std::vector<double> load, toIdle, save, loadCpu, saveCpu;
+    double firstOpenPeakMb = 0;
     QElapsedTimer clock;
+    qint64 dialogClosedNs = 0;
     QObject::connect(&state, &MyHomePageState::filesChanged, &state, [&] {
         // The dialog has closed: `files` holds the pick.
-        if (state.hasFiles() && state.isLoading() == false && !clock.isValid())
+        if (state.hasFiles() && state.isLoading() == false && !clock.isValid()) {
             clock.start();
+            dialogClosedNs = app.clock().nsecsElapsed();
+        }
     });
     for (int r = 0; r < repeats; ++r) {
         state.reset();
+        app.runUntilIdle([] { return true; });
         clock.invalidate();
         dialog->queued << paths;
         double cpu = cpuMs();
@@ -336,8 +418,18 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the generated set did not load\n");
             return 2;
         }
+        // The figures of the header are counted after the load: until the
+        // last of that work the editor is not idle.
+        if (!app.runUntilIdle([&] { return allComplete(state, fileCount); })) {
+            std::fprintf(stderr, "the header's figures did not come\n");
+            return 2;
+        }
+        toIdle.push_back(double(app.lastEventEndNs() - dialogClosedNs) / 1e6);
 
+        // The save alone: whatever marking it unsaved sets off is over
+        // before the clock starts.
         state.markUnsaved();
+        app.runUntilIdle([] { return true; });
         cpu = cpuMs();
         clock.start();
         state.save();
@@ -349,11 +441,15 @@ int main(int argc, char *argv[])
             return 2;
         }
         clock.invalidate();
+        if (r == 0)
+            firstOpenPeakMb = peakResidentMb();
     }
 
     print("node_load_ms", median(nodeLoad));
     print("editor_load_ms", median(load));
     print("load_ratio_vs_node", median(load) / median(nodeLoad));
+    print("editor_open_to_idle_ms", median(toIdle));
+    print("open_to_idle_ratio_vs_node", median(toIdle) / median(nodeLoad));
     print("node_load_cpu_ms", median(nodeLoadCpu));
     print("editor_load_cpu_ms", median(loadCpu));
     print("load_cpu_ratio_vs_node", median(loadCpu) / median(nodeLoadCpu));
@@ -366,6 +462,16 @@ int main(int argc, char *argv[])
     print("idle_rss_mb", idleMb);
     print("peak_rss_mb", peakResidentMb());
     print("peak_rss_growth_over_set_size", (peakResidentMb() - idleMb) / setMb);
+    // The first load and save, before any set was open: the later loads
+    // follow a reset, whose step keeps the set it closed until the next set
+    // is in, so two sets are held while the next one loads.
+    print("first_open_peak_rss_growth_over_set_size", (firstOpenPeakMb - idleMb) / setMb);
+
+    state.reset();
+    if (!measureMillionKeysSave(app, dialog, state, dir, 1000000)) {
+        std::fprintf(stderr, "the set of a million keys did not load, count or save\n");
+        return 2;
+    }
 
     if (!measureFailingLoad(dir)) {
         std::fprintf(stderr, "the load of the large file, or of it with a stray byte, did not end as it should\n");

@@ -26,6 +26,22 @@
 //                              over that set, with every language's share of
 //                              the texts in the header, to the end of the next
 //                              frame; median of 30
+//   million_texts_commit_save_changes_longest_pause_ms,
+//   million_texts_commit_delete_longest_pause_ms,
+//   million_texts_commit_undo_longest_pause_ms
+//                              over the set with gaps, the "missing" filter
+//                              on and every language's figures in the
+//                              header: the longest stretch the user-interface
+//                              thread stood still (event_meter.h) from a
+//                              change until it is idle with the header's
+//                              figures and the filter's count those of a
+//                              count of the benchmark's own; "Save changes"
+//                              of the edit sheet filling a missing text, a
+//                              delete of a row the filter keeps, and the
+//                              undo of each; median of 5 (10 undos)
+//   million_texts_commit_longest_pause_ms
+//                              the worst of those three
+#include "../common/event_meter.h"
 #include "editor/my_home_page_state.h"
 #include "screen/frame_timing.h"
 
@@ -39,13 +55,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace tallywick;
 
 namespace {
+
+using App = bench::MeteredApp<QGuiApplication>;
 
 LoadedSet makeSet(int files, int groups, int keys)
 {
@@ -223,13 +243,207 @@ bool jumpAndType(QQuickView &view, MyHomePageState *editor, QQuickItem *list, QQ
     return true;
 }
 
+
+// The figures the header and the "missing" filter should show for a set of
+// texts one level below their groups, counted here from the set the
+// benchmark made and from the changes it makes, not by the editor's code.
+class ExpectedFigures
+{
+public:
+    explicit ExpectedFigures(const LoadedSet &set)
+        : m_files(int(set.contents.size()))
+    {
+        const boost::json::object &reference = set.contents.front();
+        for (const auto &group : reference) {
+            for (const auto &entry : group.value().as_object()) {
+                Row row{std::string(group.key()), std::string(entry.key()), 0};
+                for (int f = 0; f < m_files; ++f) {
+                    const auto *groupThere = set.contents[std::size_t(f)].if_contains(group.key());
+                    const auto *objectThere = groupThere ? groupThere->if_object() : nullptr;
+                    const auto *value = objectThere ? objectThere->if_contains(entry.key()) : nullptr;
+                    if (value && value->is_string() && !value->get_string().empty())
+                        row.held |= 1u << f;
+                }
+                m_rows.push_back(std::move(row));
+            }
+        }
+    }
+
+    /// File `file` holds a text, not empty, at `key` of `group`.
+    void fill(const std::string &group, const std::string &key, int file) { find(group, key)->held |= 1u << file; }
+    /// The text at `key` of `group` is gone from every file.
+    void remove(const std::string &group, const std::string &key)
+    {
+        m_removed.push_back(*find(group, key));
+        m_removedAt.push_back(std::size_t(find(group, key) - m_rows.begin()));
+        m_rows.erase(find(group, key));
+    }
+    /// The last removal taken back.
+    void restore()
+    {
+        m_rows.insert(m_rows.begin() + std::ptrdiff_t(m_removedAt.back()), m_removed.back());
+        m_removed.pop_back();
+        m_removedAt.pop_back();
+    }
+    void unfill(const std::string &group, const std::string &key, int file) { find(group, key)->held &= ~(1u << file); }
+    /// File `file` holds no text, or an empty one, at `key` of `group`.
+    bool lacks(const std::string &group, const std::string &key, int file) { return !(find(group, key)->held & (1u << file)); }
+
+    /// Each file's share of the reference's texts, rounded down.
+    QVariantList shares() const
+    {
+        QVariantList out;
+        for (int f = 0; f < m_files; ++f) {
+            const auto held = std::count_if(m_rows.begin(), m_rows.end(), [f](const Row &r) { return r.held & (1u << f); });
+            out << (m_rows.empty() ? 100 : int(std::size_t(held) * 100 / m_rows.size()));
+        }
+        return out;
+    }
+    /// Rows that some file lacks.
+    int missing() const
+    {
+        const std::uint32_t all = (1u << m_files) - 1;
+        return int(std::count_if(m_rows.begin(), m_rows.end(), [all](const Row &r) { return r.held != all; }));
+    }
+    /// The texts hold no placeholders.
+    QVariantList placeholderDifferences() const { return QVariantList(m_files, 0); }
+
+private:
+    struct Row
+    {
+        std::string group;
+        std::string key;
+        std::uint32_t held;
+    };
+    std::vector<Row>::iterator find(const std::string &group, const std::string &key)
+    {
+        return std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &r) { return r.group == group && r.key == key; });
+    }
+
+    int m_files;
+    std::vector<Row> m_rows;
+    std::vector<Row> m_removed;
+    std::vector<std::size_t> m_removedAt;
+};
+
+// The header's figures and the filter's count are those expected.
+bool figuresShown(MyHomePageState *editor, const ExpectedFigures &expected)
+{
+    Completeness *completeness = editor->completeness();
+    return completeness->shares() == expected.shares()
+        && completeness->placeholderDifferences() == expected.placeholderDifferences()
+        && editor->missingRows()->count() == expected.missing();
+}
+
+QString describeFigures(MyHomePageState *editor, const ExpectedFigures &expected)
+{
+    const auto list = [](const QVariantList &values) {
+        QStringList out;
+        for (const QVariant &v : values)
+            out << v.toString();
+        return out.join(u' ');
+    };
+    return QStringLiteral("shares [%1], expected [%2]; placeholders [%3], expected [%4]; missing rows %5, expected %6")
+        .arg(list(editor->completeness()->shares()), list(expected.shares()),
+             list(editor->completeness()->placeholderDifferences()), list(expected.placeholderDifferences()))
+        .arg(editor->missingRows()->count())
+        .arg(expected.missing());
+}
+
+// Makes a change as the handler of one event and runs the loop until the
+// editor is idle with the figures of `expected`; returns the longest
+// stretch the thread stood still meanwhile, or -1 when the figures did not
+// come.
+double timedChange(App &app, MyHomePageState *editor, const ExpectedFigures &expected, const char *what,
+                   const std::function<void()> &change)
+{
+    app.restartMeter();
+    app.runAsEvent(change);
+    const bool idle = app.runUntilIdle([&] { return figuresShown(editor, expected); });
+    const double longest = app.longestMs();
+    // Nothing is left to count once idle: counting now changes nothing.
+    editor->completeness()->finish();
+    if (!idle || !figuresShown(editor, expected)) {
+        std::fprintf(stderr, "after %s the figures are not those of the contents: %s\n", what,
+                     qPrintable(describeFigures(editor, expected)));
+        return -1;
+    }
+    return longest;
+}
+
+// Over the set with gaps, with the "missing" filter on: the longest pause
+// of each kind of change until the editor is idle with its figures right.
+bool commitPauses(App &app, QQuickView &view, MyHomePageState *editor, LoadedSet set)
+{
+    ExpectedFigures expected(set);
+    editor->commitLoadedSet(std::move(set));
+    editor->missingFilterSwitch();
+    if (!app.runUntilIdle([&] { return figuresShown(editor, expected); })) {
+        std::fprintf(stderr, "the set's figures are not those of the contents: %s\n",
+                     qPrintable(describeFigures(editor, expected)));
+        return false;
+    }
+    waitForFrame(view);
+
+    // Rows at the top of the filtered list: a text the second language
+    // lacks, and one it holds empty.
+    const std::string group = "group_0", filled = "key_0_42", deleted = "key_0_92";
+    if (!expected.lacks(group, filled, 1) || !expected.lacks(group, deleted, 1)) {
+        std::fprintf(stderr, "the set has no gap where the benchmark fills one\n");
+        return false;
+    }
+    const QString groupKey = QString::fromStdString(group);
+    const QStringList filledPath{QString::fromStdString(filled)}, deletedPath{QString::fromStdString(deleted)};
+
+    std::vector<double> saves, deletes, undos;
+    for (int run = 0; run < 5; ++run) {
+        // The sheet comes up and the text is typed, untimed.
+        editor->editItemAt(0, filledPath);
+        editor->valueText(1)->setText(QStringLiteral("Filled in at last"));
+        app.runUntilIdle([] { return true; });
+        QObject *sheet = view.rootObject()->findChild<QObject *>(QStringLiteral("editSheet"));
+        if (!sheet) {
+            std::fprintf(stderr, "the edit sheet did not come up\n");
+            return false;
+        }
+        // "Save changes" as the sheet's button does it: the sheet goes and
+        // the state writes.
+        expected.fill(group, filled, 1);
+        saves.push_back(timedChange(app, editor, expected, "Save changes", [&] {
+            QMetaObject::invokeMethod(sheet, "close");
+            editor->saveItemChangesAt(groupKey, filledPath);
+        }));
+        expected.unfill(group, filled, 1);
+        undos.push_back(timedChange(app, editor, expected, "the undo of Save changes", [&] { editor->undo(); }));
+
+        expected.remove(group, deleted);
+        deletes.push_back(timedChange(app, editor, expected, "a delete", [&] { editor->deleteItemAt(groupKey, deletedPath); }));
+        expected.restore();
+        undos.push_back(timedChange(app, editor, expected, "the undo of a delete", [&] { editor->undo(); }));
+        for (const auto *pauses : {&saves, &deletes, &undos}) {
+            if (std::find(pauses->begin(), pauses->end(), -1.0) != pauses->end())
+                return false;
+        }
+    }
+    const double save = median(saves), remove = median(deletes), undo = median(undos);
+    print("million_texts_commit_save_changes_longest_pause_ms", save);
+    print("million_texts_commit_delete_longest_pause_ms", remove);
+    print("million_texts_commit_undo_longest_pause_ms", undo);
+    print("million_texts_commit_longest_pause_ms", std::max({save, remove, undo}));
+
+    editor->missingFilterSwitch();
+    editor->setAllGroupsExpanded(false);
+    app.runUntilIdle([] { return true; });
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // Frames are timed as the editor times them.
     drawFramesWithoutIdleWait();
-    QGuiApplication app(argc, argv);
+    App app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQuickView view;
@@ -276,6 +490,10 @@ int main(int argc, char **argv)
         waitForFrame(view);
     }
     print("missing_filter_ms", median(filters));
+    editor->reset();
+
+    if (!commitPauses(app, view, editor, withGaps(makeSet(10, 1000, 100))))
+        return 1;
     editor->reset();
     editor->commitLoadedSet(makeSet(10, 1, 100000));
     waitForFrame(view);
