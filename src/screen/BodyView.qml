@@ -206,16 +206,25 @@ Item {
         border { width: 2; color: body.editor.look.buttonFill }
     }
 
-    DeleteQuestion {
+    // The question is built the first time a key is deleted from the
+    // keyboard, not with the screen, and kept from then on.
+    Loader {
         id: deleteQuestion
-        anchors.centerIn: parent
-        onAccepted: body.editor.listKeys.confirmDelete()
-        onClosed: body.focusList()
+        active: false
+        sourceComponent: DeleteQuestion {
+            parent: body
+            anchors.centerIn: parent
+            onAccepted: body.editor.listKeys.confirmDelete()
+            onClosed: body.focusList()
+        }
     }
 
     Connections {
         target: body.editor.listKeys
-        function onDeleteAsked(name) { deleteQuestion.ask(name) }
+        function onDeleteAsked(name) {
+            deleteQuestion.active = true
+            deleteQuestion.item.ask(name)
+        }
     }
     // A set just opened: the keys go to its list.
     Connections {
