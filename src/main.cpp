@@ -55,6 +55,27 @@ void watchFirstFrame(QQmlApplicationEngine &engine, const QElapsedTimer &clock)
     }
 }
 
+/// The window's icon is set once its first frame is on the screen. The icon
+/// is an SVG: reading it loads Qt's SVG library and its icon engine, and X11
+/// takes the icon drawn at several sizes; set at start, all of that came
+/// before the first frame. The window manager shows it a moment later.
+void setIconAfterFirstFrame(QQmlApplicationEngine &engine)
+{
+    for (QObject *root : engine.rootObjects()) {
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!window)
+            continue;
+        // Queued to this thread from the render thread; only the first frame counts.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(window, &QQuickWindow::frameSwapped, qApp, [connection] {
+            if (!QObject::disconnect(*connection))
+                return;
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallywick.svg")));
+        }, Qt::QueuedConnection);
+        return;
+    }
+}
+
 /// The command line: `tallywick [FILE...]`, with --help and --version.
 void describeCommandLine(QCommandLineParser &parser)
 {
@@ -115,9 +136,9 @@ int main(int argc, char *argv[])
     // key column's width); the tests name no organisation and keep nothing.
     QApplication::setOrganizationName(QStringLiteral("tallywick"));
     // The icon the launcher shows. On Wayland the compositor takes it from
-    // the desktop entry named here, on X11 from the window itself.
+    // the desktop entry named here, on X11 from the window itself, which
+    // gets it after its first frame (setIconAfterFirstFrame).
     QApplication::setDesktopFileName(QStringLiteral("tallywick"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallywick.svg")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -141,6 +162,7 @@ int main(int argc, char *argv[])
     engine.load(mainUrl);
     qCDebug(tallywick::lcStartup) << "window created after" << clock.elapsed() << "ms";
     watchFirstFrame(engine, clock);
+    setIconAfterFirstFrame(engine);
     if (!paths.isEmpty()) {
         for (QObject *root : engine.rootObjects()) {
             for (auto *editor : root->findChildren<tallywick::MyHomePageState *>())

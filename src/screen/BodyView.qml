@@ -206,16 +206,26 @@ Item {
         border { width: 2; color: body.editor.look.buttonFill }
     }
 
-    DeleteQuestion {
-        id: deleteQuestion
-        anchors.centerIn: parent
-        onAccepted: body.editor.listKeys.confirmDelete()
-        onClosed: body.focusList()
-    }
+    // The question is built from its file the first time a key is deleted
+    // from the keyboard, and kept from then on. Named by its file, not by
+    // its type: a type named here, even inside a Component, is loaded with
+    // this file, and the dialog's types would come with it at start.
+    Loader { id: deleteQuestion }
 
     Connections {
         target: body.editor.listKeys
-        function onDeleteAsked(name) { deleteQuestion.ask(name) }
+        function onDeleteAsked(name) {
+            if (!deleteQuestion.item) {
+                deleteQuestion.setSource(Qt.resolvedUrl("DeleteQuestion.qml"), { parent: body })
+                deleteQuestion.item.anchors.centerIn = body
+            }
+            deleteQuestion.item.ask(name)
+        }
+    }
+    Connections {
+        target: deleteQuestion.item
+        function onAccepted() { body.editor.listKeys.confirmDelete() }
+        function onClosed() { body.focusList() }
     }
     // A set just opened: the keys go to its list.
     Connections {

@@ -71,7 +71,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: bottomBar.top }
         editor: editor
         // The floating "+" with as much room above it as below.
-        bottomReserve: plus.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
+        bottomReserve: plus.item?.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
     }
 
     BottomBar {
@@ -81,13 +81,22 @@ Item {
         onVersionLinkTapped: editor._downloadDialog()
     }
 
-    FloatingPlus {
+    // What the first frame does not show is built the first time it is
+    // needed, and kept from then on: the floating "+" with the first set,
+    // the load's progress with the first load, the message bar with the
+    // first message. Built with the screen, their controls, fonts and types
+    // made the start longer than everything that is on it.
+    Loader {
         id: plus
         anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; bottomMargin: 16 }
-        look: editor.look
-        shown: editor.plusShown
-        active: editor.plusEnabled
-        onPressed: editor.addGroupPressed()
+        active: false
+        Binding on active { when: editor.plusShown; value: true; restoreMode: Binding.RestoreNone }
+        sourceComponent: FloatingPlus {
+            look: editor.look
+            shown: editor.plusShown
+            active: editor.plusEnabled
+            onPressed: editor.addGroupPressed()
+        }
     }
 
     StartHint {
@@ -107,69 +116,73 @@ Item {
         }
     }
 
-    LoadingIndicator {
+    Loader {
         anchors.centerIn: body
-        loading: editor.isLoading
-        progress: editor.loadProgress
+        active: false
+        Binding on active { when: editor.isLoading; value: true; restoreMode: Binding.RestoreNone }
+        sourceComponent: LoadingIndicator {
+            loading: editor.isLoading
+            progress: editor.loadProgress
+        }
     }
 
-    MessageBar {
-        id: messageBar
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: bottomBar.top; bottomMargin: 8 }
+    // The bar takes its width from the page's: it lies in a layer as large
+    // as the page, with its guard above it.
+    Loader {
+        anchors.fill: parent
         z: 2
-        message: editor.message
-    }
-
-    MessageGuard {
-        anchors.fill: messageBar
-        z: 3
-        message: editor.message
+        active: false
+        Binding on active { when: editor.message.shown; value: true; restoreMode: Binding.RestoreNone }
+        sourceComponent: Item {
+            MessageBar {
+                id: messageBar
+                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 8 + bottomBar.height }
+                message: editor.message
+            }
+            MessageGuard {
+                anchors.fill: messageBar
+                message: editor.message
+            }
+        }
     }
 
 
     // The sheets are built the first time they are raised, not with the
-    // screen: the first frame waits for nothing that is not on it. Once
-    // built, a sheet stays.
-    Loader {
-        id: downloadSheet
-        active: false
-        sourceComponent: DownloadSheet { look: page.editor.look }
-    }
+    // screen: the first frame waits for nothing that is not on it. A sheet
+    // is named by its file, not by its type: a type named here, even inside
+    // a Component, is loaded with this file, and the sheets' types (with
+    // QtQuick.Layouts, the text fields and the lists they use) would be
+    // loaded at start although no sheet is built. Once built, a sheet stays.
+    Loader { id: downloadSheet }
+    Loader { id: editSheet }
+    Loader { id: addSheet }
+    Loader { id: languageSheet }
 
-    Loader {
-        id: editSheet
-        active: false
-        sourceComponent: EditStringSheet { editor: page.editor; look: page.editor.look }
-    }
-
-    Loader {
-        id: addSheet
-        active: false
-        sourceComponent: AddGroupOrStringSheet { editor: page.editor; look: page.editor.look }
-    }
-
-    Loader {
-        id: languageSheet
-        active: false
-        sourceComponent: AddLanguageSheet { editor: page.editor; look: page.editor.look }
+    /// Builds the sheet of `loader` from `file` (in sheets/) unless it is
+    /// built already, handing it the look and, where it edits, the state.
+    function buildSheet(loader, file, edits) {
+        if (loader.item)
+            return
+        const properties = edits ? { editor: editor, look: editor.look } : { look: editor.look }
+        loader.setSource(Qt.resolvedUrl("../sheets/" + file), properties)
     }
 
     Connections {
         target: editor
         function onDownloadSheetRequested() {
-            downloadSheet.active = true
+            page.buildSheet(downloadSheet, "DownloadSheet.qml", false)
             downloadSheet.item.open()
         }
         function onEditSheetRequested(groupKey, stringKey, keyPath) {
-            editSheet.active = true
+            page.buildSheet(editSheet, "EditStringSheet.qml", true)
             editSheet.item.openFor(groupKey, stringKey, keyPath)
         }
         function onAddSheetRequested(groupMode) {
-            addSheet.active = true
+            page.buildSheet(addSheet, "AddGroupOrStringSheet.qml", true)
             addSheet.item.openIn(groupMode)
         }
         function onAddLanguageSheetRequested() {
-            languageSheet.active = true
+            page.buildSheet(languageSheet, "AddLanguageSheet.qml", true)
             languageSheet.item.openSheet()
         }
     }

@@ -42,13 +42,15 @@ Item {
 
         // As text, so that a failure shows which control is off.
         function enabledStates() {
+            // The "+" is built with the first set; before, there is none.
+            const plus = findChild(page, "plusButton")
             return JSON.stringify({
                 open: find("openButton").enabled,
                 save: find("saveButton").enabled,
                 reset: find("resetButton").enabled,
                 search: find("searchButton").enabled,
-                plusShown: find("plusButton").visible,
-                plusEnabled: find("plusButton").enabled
+                plusShown: plus !== null && plus.visible,
+                plusEnabled: plus !== null && plus.enabled
             })
         }
 
@@ -171,9 +173,11 @@ Item {
         }
 
         function test_messageBarShowsOneTextAtATime() {
-            const bar = find("messageBar")
             TestSupport.queuePick([])
             mouseClick(find("openButton"))
+            // Built with the first message.
+            tryVerify(() => findChild(page, "messageBar") !== null)
+            const bar = find("messageBar")
             tryCompare(bar, "visible", true)
             compare(find("messageText").text, "Not supported: you have to select at least one json file")
             compare(editor.message.duration, 4000)

@@ -102,8 +102,10 @@ Item {
             tryVerify(() => keys.activeFocus, 5000, "the keys are back on the list")
 
             // Delete asks first: Esc keeps the key, Enter deletes it.
-            const question = findChild(page, "deleteQuestion")
             keyClick(Qt.Key_Delete)
+            // Built at its first question.
+            const question = findChild(page, "deleteQuestion")
+            verify(question, "no delete question")
             tryCompare(question, "opened", true)
             compare(question.title, "Delete \"save\"?")
             keyClick(Qt.Key_Escape)

@@ -59,9 +59,11 @@ Item {
         }
 
         function test_anErrorStaysUntilDismissed(data) {
-            const bar = find("messageBar")
             TestSupport.queuePick([])
             editor.openFiles()
+            // Built with the first message.
+            tryVerify(() => findChild(page, "messageBar") !== null)
+            const bar = find("messageBar")
             tryCompare(bar, "visible", true)
             compare(find("messageText").text, "Not supported: you have to select at least one json file")
             const close = find("messageClose")

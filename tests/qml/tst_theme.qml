@@ -88,6 +88,8 @@ Item {
             // The message bar.
             TestSupport.queuePick([])
             mouseClick(find(page, "openButton"))
+            // Built with the first message.
+            tryVerify(() => findChild(page, "messageBar") !== null)
             const bar = find(page, "messageBar")
             tryCompare(bar, "visible", true)
             compare(bar.color, Theme.inverseSurface)
