@@ -2,6 +2,8 @@
 #pragma once
 
 
+#include "document/row_place.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,15 +15,6 @@ namespace tallywick {
 
 class MyHomePageState;
 
-/// Where a string row stands in the contents: group index, and its place in
-/// the group with every level open (for a group of plain keys, the key
-/// index), both counted from 0 in file order.
-struct RowPlace
-{
-    int group = 0;
-    int key = 0;
-    auto operator<=>(const RowPlace &) const = default;
-};
 
 /// The one current row of the group list: the row that a search step, a
 /// "missing" step or the keyboard moved to last, with the cell of it that the

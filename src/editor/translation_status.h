@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/language_set.h"
-#include "editor/current_row.h"
+#include "document/row_place.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Reading and writing language files: a JSON reader that refuses what would
 # be lost, and the indented writer of saved files.
-target_sources(tallywick_core PRIVATE
+target_sources(tallywick_document PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/text.h
     ${CMAKE_CURRENT_LIST_DIR}/reader.h
     ${CMAKE_CURRENT_LIST_DIR}/reader.cpp
