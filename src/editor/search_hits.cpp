@@ -117,8 +117,7 @@ void SearchHits::restart()
     m_timer.stop();
     const bool hadHits = !m_places.empty();
     m_places.clear();
-    m_cursor = {};
-    m_stack.clear();
+    m_walk = {};
     m_needle = active ? SearchNeedle(m_state->searchText()) : SearchNeedle();
     if (active != m_active) {
         m_active = active;
@@ -148,34 +147,48 @@ void SearchHits::runSlice(qint64 budgetMs)
         setCounting(false);
         return;
     }
+    const std::size_t before = m_places.size();
+    // Nothing in the contents changes between two slices: a change while
+    // the count runs starts it again.
+    const bool done = walkHits(m_walk, contents->front().size(), budgetMs, m_places);
+    if (m_places.size() != before) {
+        emit countChanged();
+        emit currentChanged();
+    }
+    if (done)
+        setCounting(false);
+}
+
+bool SearchHits::walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, std::vector<RowPlace> &hits) const
+{
+    const auto *contents = m_state->jsonContents();
+    if (!contents || contents->empty())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    const std::size_t before = m_places.size();
     const auto &reference = contents->front();
+    endGroup = std::min(endGroup, reference.size());
     const std::size_t files = std::min<std::size_t>(std::size_t(m_state->languageCount()), contents->size());
     // With the "missing" filter on, only the rows it shows are counted.
     MissingRows *missing = m_state->missingRows()->active() ? m_state->missingRows() : nullptr;
 
     // A walk of each group's keys at every depth, in row order, with each
     // file's object at the same place beside the reference's. It stops
-    // between keys when the slice runs out and goes on from there: nothing
-    // in the contents changes in between, since every change starts the
-    // count again.
+    // between keys when the budget runs out and goes on from there.
     int sinceCheck = 0;
-    bool outOfTime = false;
-    while (!outOfTime && std::size_t(m_cursor.group) < reference.size()) {
-        if (m_stack.empty()) {
-            const auto &entry = *(reference.begin() + m_cursor.group);
+    while (std::size_t(walk.cursor.group) < endGroup) {
+        if (walk.stack.empty()) {
+            const auto &entry = *(reference.begin() + walk.cursor.group);
             Frame frame{groupObjectOf(reference, entry.key()), 0, std::vector<const boost::json::object *>(files)};
             for (std::size_t f = 0; f < files; ++f)
                 frame.files[f] = groupObjectOf((*contents)[f], entry.key());
-            m_stack.push_back(std::move(frame));
-            m_cursor.key = 0;
+            walk.stack.push_back(std::move(frame));
+            walk.cursor.key = 0;
         }
-        while (!m_stack.empty()) {
-            Frame &top = m_stack.back();
+        while (!walk.stack.empty()) {
+            Frame &top = walk.stack.back();
             if (!top.object || top.next >= top.object->size()) {
-                m_stack.pop_back();
+                walk.stack.pop_back();
                 continue;
             }
             const auto &item = *(top.object->begin() + top.next++);
@@ -188,36 +201,44 @@ void SearchHits::runSlice(qint64 budgetMs)
                 if (it != top.files[f]->end() && it->value().is_string())
                     hit = m_needle.foundIn(boost::json::string_view(it->value().get_string()));
             }
-            if (hit && (!missing || missing->contains(m_cursor)))
-                m_places.push_back(m_cursor);
-            ++m_cursor.key;
+            if (hit && (!missing || missing->contains(walk.cursor)))
+                hits.push_back(walk.cursor);
+            ++walk.cursor.key;
             if (item.value().is_object()) {
                 Frame below{&item.value().get_object(), 0, std::vector<const boost::json::object *>(files)};
                 for (std::size_t f = 0; f < files; ++f) {
                     const boost::json::value *value = top.files[f] ? top.files[f]->if_contains(key) : nullptr;
                     below.files[f] = value ? value->if_object() : nullptr;
                 }
-                m_stack.push_back(std::move(below)); // `top` may move
+                walk.stack.push_back(std::move(below)); // `top` may move
             }
             if (budgetMs >= 0 && ++sinceCheck == 64) {
                 sinceCheck = 0;
-                if (clock.elapsed() >= budgetMs) {
-                    outOfTime = true;
-                    break;
-                }
+                if (clock.elapsed() >= budgetMs)
+                    return false;
             }
         }
-        if (m_stack.empty()) {
-            ++m_cursor.group;
-            m_cursor.key = 0;
-        }
+        ++walk.cursor.group;
+        walk.cursor.key = 0;
     }
-    if (m_places.size() != before) {
-        emit countChanged();
-        emit currentChanged();
-    }
-    if (std::size_t(m_cursor.group) >= reference.size())
-        setCounting(false);
+    return true;
+}
+
+void SearchHits::recount(std::size_t group, bool onward)
+{
+    const auto *contents = m_state->jsonContents();
+    const std::size_t groups = contents && !contents->empty() ? contents->front().size() : 0;
+    const auto from = std::lower_bound(m_places.begin(), m_places.end(), RowPlace{int(group), -1});
+    const auto to = onward ? m_places.end() : std::lower_bound(from, m_places.end(), RowPlace{int(group) + 1, -1});
+    std::vector<RowPlace> hits;
+    RowWalk walk{{int(group), 0}, {}};
+    walkHits(walk, onward ? groups : group + 1, -1, hits);
+    if (std::equal(from, to, hits.begin(), hits.end()))
+        return;
+    const auto at = m_places.erase(from, to);
+    m_places.insert(at, hits.begin(), hits.end());
+    emit countChanged();
+    emit currentChanged();
 }
 
 std::optional<RowPlace> SearchHits::step(bool backwards, RowPlace from)

@@ -104,24 +104,36 @@ signals:
     void currentChanged();
 
 private:
-    void restart();
-    void runSlice(qint64 budgetMs);
-    void setCounting(bool counting);
-
-    MyHomePageState *m_state;
-    QTimer m_timer;
-    SearchNeedle m_needle;
-    std::vector<RowPlace> m_places;
-    /// Where the count stands: the group and row next to look at, and the
-    /// objects above that row (the reference's, and each file's beside it).
-    RowPlace m_cursor;
+    /// Where a walk of the rows stands: the group and row next to look at,
+    /// and the objects above that row (the reference's, and each file's
+    /// beside it).
     struct Frame
     {
         const boost::json::object *object;
         std::size_t next;
         std::vector<const boost::json::object *> files;
     };
-    std::vector<Frame> m_stack;
+    struct RowWalk
+    {
+        RowPlace cursor;
+        std::vector<Frame> stack;
+    };
+
+    void restart();
+    void runSlice(qint64 budgetMs);
+    /// Walks the rows from `walk` on up to group `endGroup`, adding the hits
+    /// to `hits`; stops early when `budgetMs` (unless negative) runs out.
+    /// True when it reached `endGroup`.
+    bool walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, std::vector<RowPlace> &hits) const;
+    /// Counts the hits of group `group` again, or of every group from it on.
+    void recount(std::size_t group, bool onward);
+    void setCounting(bool counting);
+
+    MyHomePageState *m_state;
+    QTimer m_timer;
+    SearchNeedle m_needle;
+    std::vector<RowPlace> m_places;
+    RowWalk m_walk;
     bool m_active = false;
     bool m_counting = false;
 };
