@@ -1,3 +1,6 @@
 # SPDX-License-Identifier: MIT
+# The document: the open set and every change to it.
 target_sources(tallywick_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/key_ref.h)
+    ${CMAKE_CURRENT_LIST_DIR}/key_ref.h
+    ${CMAKE_CURRENT_LIST_DIR}/language_set.h
+    ${CMAKE_CURRENT_LIST_DIR}/language_set.cpp)

@@ -54,6 +54,8 @@ public:
     void watchKey(std::size_t file, std::string_view group, std::string_view key);
     /// Watches the key at `keys` below group `group` of file `file`.
     void watchPath(std::size_t file, std::string_view group, std::vector<std::string> keys);
+    /// The places watched so far, with what they hold now.
+    const std::vector<PlaceChange> &watched() const { return m_places; }
     /// The watched places whose value or position the change altered.
     std::vector<PlaceChange> finish();
 

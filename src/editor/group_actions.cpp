@@ -10,9 +10,9 @@ namespace tallywick {
 
 void MyHomePageState::ensureGroupFlags()
 {
-    if (!m_groupExpanded || !m_jsonContents || m_jsonContents->empty())
+    if (!m_groupExpanded || !m_document->contents() || m_document->contents()->empty())
         return;
-    const std::size_t groups = m_jsonContents->front().size();
+    const std::size_t groups = m_document->contents()->front().size();
     if (m_groupExpanded->size() < groups) {
         m_groupExpanded->resize(groups, false);
         emit groupExpandedChanged();
@@ -30,9 +30,9 @@ void MyHomePageState::toggleGroup(int groupIndex)
 
 const boost::json::key_value_pair *MyHomePageState::groupHoldingObject(int groupIndex, const QStringList &keyPath) const
 {
-    if (!m_jsonContents || m_jsonContents->empty() || keyPath.isEmpty())
+    if (!m_document->contents() || m_document->contents()->empty() || keyPath.isEmpty())
         return nullptr;
-    const auto &reference = m_jsonContents->front();
+    const auto &reference = m_document->contents()->front();
     if (groupIndex < 0 || groupIndex >= int(reference.size()))
         return nullptr;
     const auto &group = *(reference.begin() + groupIndex);
@@ -51,9 +51,9 @@ void MyHomePageState::toggleNested(int groupIndex, const QStringList &keyPath)
 
 bool MyHomePageState::isNestedOpen(int groupIndex, const QStringList &keyPath) const
 {
-    if (!m_jsonContents || m_jsonContents->empty() || groupIndex < 0 || groupIndex >= int(m_jsonContents->front().size()))
+    if (!m_document->contents() || m_document->contents()->empty() || groupIndex < 0 || groupIndex >= int(m_document->contents()->front().size()))
         return false;
-    return m_nested.isOpen(QStringList(json::toQString((m_jsonContents->front().begin() + groupIndex)->key())) + keyPath);
+    return m_nested.isOpen(QStringList(json::toQString((m_document->contents()->front().begin() + groupIndex)->key())) + keyPath);
 }
 
 void MyHomePageState::setAllGroupsExpanded(bool expanded)
@@ -111,9 +111,9 @@ void MyHomePageState::revealPath(int groupIndex, const QStringList &keyPath)
         (*m_groupExpanded)[groupIndex] = true;
         changed = true;
     }
-    if (keyPath.size() > 1 && m_jsonContents && !m_jsonContents->empty()) {
+    if (keyPath.size() > 1 && m_document->contents() && !m_document->contents()->empty()) {
         // Every object above the key opens.
-        QStringList path(json::toQString((m_jsonContents->front().begin() + groupIndex)->key()));
+        QStringList path(json::toQString((m_document->contents()->front().begin() + groupIndex)->key()));
         for (qsizetype i = 0; i + 1 < keyPath.size(); ++i) {
             path << keyPath[i];
             if (!m_nested.isOpen(path)) {
@@ -146,14 +146,14 @@ RowPlace stepFrom(RowPlace start, bool fromCurrent, bool backwards)
 
 int MyHomePageState::cellOf(RowPlace place, const std::function<bool(const boost::json::value *)> &marked) const
 {
-    const auto &reference = m_jsonContents->front();
+    const auto &reference = m_document->contents()->front();
     const auto gkey = (reference.begin() + place.group)->key();
     const auto *group = groupObjectOf(reference, gkey);
     const QStringList keys = group ? nested::keysAt(*group, std::uint32_t(place.key)) : QStringList();
     if (keys.isEmpty())
         return CurrentRow::noCell;
-    for (int f = 0; f < languageCount() && std::size_t(f) < m_jsonContents->size(); ++f) {
-        if (marked(nested::valueAt(groupObjectOf((*m_jsonContents)[std::size_t(f)], gkey), keys)))
+    for (int f = 0; f < languageCount() && std::size_t(f) < m_document->contents()->size(); ++f) {
+        if (marked(nested::valueAt(groupObjectOf((*m_document->contents())[std::size_t(f)], gkey), keys)))
             return f;
     }
     return CurrentRow::noCell;
@@ -161,7 +161,7 @@ int MyHomePageState::cellOf(RowPlace place, const std::function<bool(const boost
 
 void MyHomePageState::revealSearchHit(bool backwards)
 {
-    if (!isSearching() || !m_jsonContents || m_jsonContents->empty())
+    if (!isSearching() || !m_document->contents() || m_document->contents()->empty())
         return;
     const auto hit = m_search->hits()->step(backwards, stepFrom(stepStart(), m_currentRow->isSet(), backwards));
     if (!hit)
@@ -201,7 +201,7 @@ void MyHomePageState::missingFilterSwitch()
 
 void MyHomePageState::revealMissing(bool backwards)
 {
-    if (!m_missingRows->active() || !m_jsonContents || m_jsonContents->empty())
+    if (!m_missingRows->active() || !m_document->contents() || m_document->contents()->empty())
         return;
     const auto row = m_missingRows->step(backwards, stepFrom(stepStart(), m_currentRow->isSet(), backwards));
     if (!row)
@@ -217,7 +217,7 @@ void MyHomePageState::revealMissing(bool backwards)
 
 void MyHomePageState::revealPlace(RowPlace place)
 {
-    const auto &reference = m_jsonContents->front();
+    const auto &reference = m_document->contents()->front();
     if (place.group < 0 || std::size_t(place.group) >= reference.size())
         return;
     const auto *group = groupObjectOf(reference, (reference.begin() + place.group)->key());
@@ -237,29 +237,13 @@ void MyHomePageState::deleteItemAt(const QString &groupKey, const QStringList &k
 {
     if (keyPath.isEmpty())
         return;
-    std::optional<ChangeRecorder> recorder;
-    if (m_jsonContents) {
-        recorder.emplace(*m_jsonContents);
-        const QByteArray group = json::toUtf8(groupKey);
-        std::vector<std::string> keys;
-        for (const QString &key : keyPath)
-            keys.push_back(json::toUtf8(key).toStdString());
-        for (std::size_t i = 0; i < m_jsonContents->size(); ++i)
-            recorder->watchPath(i, json::view(group), keys);
-    }
-    emit keyAboutToBeRemoved(groupKey, keyPath);
-    _deleteItemAt(groupKey, keyPath);
-    emit keyRemoved();
-    noteContentsChanged();
-    if (recorder) {
-        std::vector<PlaceChange> places = recorder->finish();
-        if (!places.empty()) {
-            const QString shown = json::escapedForMessage(keyPath.last());
-            pushStep({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(places)});
-            // The whole path: the same key may stand in several groups and objects.
-            offerUndo(QStringLiteral("Deleted \"%1\"").arg(json::escapedForMessage(nested::pathTitle(groupKey, keyPath))));
-        }
-    }
+    EditResult result = m_document->removeKey({groupKey, keyPath});
+    if (!result.changed())
+        return;
+    const QString shown = json::escapedForMessage(keyPath.last());
+    pushStep({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(result.places)});
+    // The whole path: the same key may stand in several groups and objects.
+    offerUndo(QStringLiteral("Deleted \"%1\"").arg(json::escapedForMessage(nested::pathTitle(groupKey, keyPath))));
 }
 
 void MyHomePageState::_deleteItem(const QString &groupKey, const QString &stringKey)
@@ -269,30 +253,15 @@ void MyHomePageState::_deleteItem(const QString &groupKey, const QString &string
 
 void MyHomePageState::_deleteItemAt(const QString &groupKey, const QStringList &keyPath)
 {
-    if (!m_jsonContents || keyPath.isEmpty())
-        return;
-    const QByteArray group = json::toUtf8(groupKey);
-    const QByteArray key = json::toUtf8(keyPath.last());
-    const QStringList above = keyPath.first(keyPath.size() - 1);
-    for (auto &content : *m_jsonContents) {
-        boost::json::object *object = sheet::groupObject(content, json::view(group));
-        if (object && !above.isEmpty()) {
-            const boost::json::value *holder = nested::valueAt(object, above);
-            object = holder && holder->is_object() ? const_cast<boost::json::object *>(&holder->get_object()) : nullptr;
-        }
-        if (!object)
-            continue;
-        auto entry = object->find(json::view(key));
-        if (entry != object->end())
-            object->stable_erase(entry);
-    }
+    if (!keyPath.isEmpty())
+        m_document->removeKey({groupKey, keyPath});
 }
 
 void MyHomePageState::addStringPressed(int groupIndex)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty())
+    if (!hasFiles() || !m_document->contents() || m_document->contents()->empty())
         return;
-    const auto &reference = m_jsonContents->front();
+    const auto &reference = m_document->contents()->front();
     if (groupIndex < 0 || groupIndex >= int(reference.size()))
         return;
     m_sheetEditors->groupKeyText()->setText(json::toQString((reference.begin() + groupIndex)->key()));

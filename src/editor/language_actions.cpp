@@ -43,10 +43,10 @@ void MyHomePageState::addLanguageFiles()
 
 void MyHomePageState::addLanguagePaths(const QStringList &paths)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || isLoading() || paths.isEmpty())
+    if (!hasFiles() || !m_document->contents() || m_document->contents()->empty() || isLoading() || paths.isEmpty())
         return;
     for (const QString &path : paths) {
-        if (m_files->contains(path) || paths.count(path) > 1) {
+        if (m_document->files()->contains(path) || paths.count(path) > 1) {
             emit messageRequested(QStringLiteral("%1 is open already").arg(json::escapedForMessage(displayName(path))));
             return;
         }
@@ -55,7 +55,7 @@ void MyHomePageState::addLanguagePaths(const QStringList &paths)
     // The files are read off the user-interface thread, as "open" reads a
     // set; the set changes only once they are all read and checked, and not
     // at all when the set moved on meanwhile.
-    const quint64 generation = m_setGeneration;
+    const quint64 generation = m_document->generation();
     m_session->readLanguages(paths, [this, generation](LoadResult &result) { joinReadLanguages(result, generation); });
     emit historyChanged();
 }
@@ -64,7 +64,7 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
 {
     // Undo waited for the read.
     emit historyChanged();
-    if (generation != m_setGeneration || !hasFiles() || !m_jsonContents || m_jsonContents->empty())
+    if (generation != m_document->generation() || !hasFiles() || !m_document->contents() || m_document->contents()->empty())
         return;
     if (result.outcome == LoadOutcome::Failed) {
         emit messageRequested(result.error.text());
@@ -75,12 +75,12 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
 
     // Each new file against the reference, as "open" checks a set.
     LoadedSet check;
-    check.files << m_files->first() << result.set.files;
+    check.files << m_document->files()->first() << result.set.files;
     // Named as they will be in the set they join, where files of one name
     // in folders of their own are told apart.
-    const QStringList joined = displayNames(*m_files + result.set.files);
-    check.fileNames << joined.first() << joined.mid(m_files->size());
-    check.contents.push_back(groupKeysOf(m_jsonContents->front()));
+    const QStringList joined = displayNames(*m_document->files() + result.set.files);
+    check.fileNames << joined.first() << joined.mid(m_document->files()->size());
+    check.contents.push_back(groupKeysOf(m_document->contents()->front()));
     for (const auto &content : result.set.contents)
         check.contents.push_back(groupKeysOf(content));
     if (!groupsMatch(check.contents)) {
@@ -89,7 +89,7 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
     }
     const int added = int(result.set.files.size());
     appendLanguages(std::move(result.set));
-    const QString first = m_fileNames->value(m_fileNames->size() - added);
+    const QString first = m_document->fileNames()->value(m_document->fileNames()->size() - added);
     pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
                                   : QStringLiteral("add %1 languages").arg(added),
               .addsLanguages = added});
@@ -97,7 +97,7 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
 
 QString MyHomePageState::addNewLanguage(const QString &fileName)
 {
-    if (!hasFiles() || !m_jsonContents || m_jsonContents->empty() || isLoading())
+    if (!hasFiles() || !m_document->contents() || m_document->contents()->empty() || isLoading())
         return QStringLiteral("No set is open");
     const QString name = fileName.trimmed();
     // A name, not a path: it cannot lead out of the reference file's folder.
@@ -108,8 +108,8 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
         return QStringLiteral("Type a file name without a folder");
     if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
         return QStringLiteral("A language file name ends in .json");
-    const QString path = QFileInfo(m_files->first()).dir().filePath(name);
-    if (m_files->contains(path))
+    const QString path = QFileInfo(m_document->files()->first()).dir().filePath(name);
+    if (m_document->files()->contains(path))
         return QStringLiteral("%1 is open already").arg(name);
     if (QFileInfo::exists(path))
         return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(name);
@@ -117,8 +117,8 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
     // The reference's groups, each an empty object: every text shows as
     // missing until it is written.
     boost::json::object content;
-    content.reserve(m_jsonContents->front().size());
-    for (const auto &group : m_jsonContents->front())
+    content.reserve(m_document->contents()->front().size());
+    for (const auto &group : m_document->contents()->front())
         content.emplace(group.key(), boost::json::object());
     LoadedSet set;
     set.files << path;
@@ -131,16 +131,11 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
 
 void MyHomePageState::appendLanguages(LoadedSet &&set)
 {
-    if (!m_files || !m_fileNames || !m_jsonContents || !m_sheetEditors->valueTexts())
+    if (!hasFiles() || !m_sheetEditors->valueTexts())
         return;
-    for (qsizetype i = 0; i < set.files.size(); ++i) {
-        m_files->append(set.files[i]);
-        m_fileNames->append(set.fileNames.value(i));
-        m_jsonContents->push_back(std::move(set.contents[std::size_t(i)]));
+    for (qsizetype i = 0; i < set.files.size(); ++i)
         m_sheetEditors->appendValueText();
-    }
-    // A file that joins may share its name with one of the set.
-    *m_fileNames = displayNames(*m_files);
+    m_document->appendLanguages(std::move(set));
     noteContentsChanged();
     emit filesChanged();
     emit setChanged();
@@ -148,22 +143,10 @@ void MyHomePageState::appendLanguages(LoadedSet &&set)
 
 LoadedSet MyHomePageState::takeLanguages(int count)
 {
-    LoadedSet set;
-    if (!m_files || !m_fileNames || !m_jsonContents || !m_sheetEditors->valueTexts())
-        return set;
-    // The reference stays: only languages added after it come off.
-    count = std::min(count, int(m_jsonContents->size()) - 1);
-    const std::size_t from = m_jsonContents->size() - std::size_t(std::max(count, 0));
-    for (std::size_t i = from; i < m_jsonContents->size(); ++i) {
-        set.files << m_files->at(qsizetype(i));
-        set.fileNames << m_fileNames->value(qsizetype(i));
-        set.contents.push_back(std::move((*m_jsonContents)[i]));
-    }
-    m_files->resize(qsizetype(from));
-    m_fileNames->resize(qsizetype(from));
-    m_jsonContents->resize(from);
-    m_sheetEditors->truncateValueTexts(from);
-    *m_fileNames = displayNames(*m_files);
+    if (!hasFiles() || !m_sheetEditors->valueTexts())
+        return {};
+    LoadedSet set = m_document->takeLanguages(count);
+    m_sheetEditors->truncateValueTexts(std::size_t(languageCount()));
     noteContentsChanged();
     emit filesChanged();
     emit setChanged();

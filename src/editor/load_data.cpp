@@ -29,7 +29,7 @@ void MyHomePageState::openPaths(const QStringList &paths)
     if (!openEnabled() || isLoading() || m_session->isPicking())
         return;
     // `files` holds the pick from the moment the dialog closes.
-    m_files = paths;
+    m_document->pick(paths);
     emit filesChanged();
     loadData();
 }
@@ -77,7 +77,7 @@ void MyHomePageState::loadData()
 {
     if (isLoading())
         return; // one load at a time; "open" is disabled until it ends
-    if (!m_files || m_files->isEmpty()) {
+    if (!m_document->files() || m_document->files()->isEmpty()) {
         emit messageRequested(emptyPickMessage);
         setFilesAbsent();
         m_session->loadNothing();
@@ -85,7 +85,7 @@ void MyHomePageState::loadData()
     }
     // An edited mark on its way belongs to the set before.
     m_editedMarkTimer.stop();
-    m_session->load(*m_files, [this](LoadResult &result) { takeLoadResult(result); });
+    m_session->load(*m_document->files(), [this](LoadResult &result) { takeLoadResult(result); });
 }
 
 void MyHomePageState::takeLoadResult(LoadResult &result)

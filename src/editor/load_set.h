@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/console_lines.h"
-#include "editor/my_home_page_state.h"
+#include "document/language_set.h"
 
 #include <QString>
 #include <QStringList>

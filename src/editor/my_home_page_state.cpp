@@ -16,6 +16,12 @@ MyHomePageState::MyHomePageState(QObject *parent)
     , m_groupList(new GroupListModel(this, this))
     , m_scrollKeeper(new ScrollKeeper(m_groupList, this))
 {
+    // Whatever changes the contents, the state's followers hear of it after
+    // the document's own.
+    connect(m_document, &LanguageSet::contentsChanged, this, &MyHomePageState::noteContentsChanged);
+    connect(m_document, &LanguageSet::keyAboutToBeRemoved, this,
+            [this](const KeyRef &place) { emit keyAboutToBeRemoved(place.group, place.keys); });
+    connect(m_document, &LanguageSet::keyRemoved, this, [this] { emit keyRemoved(); });
     connect(m_scrollKeeper, &ScrollKeeper::offsetChanged, this, &MyHomePageState::groupListScrollChanged);
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
     connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);
@@ -71,7 +77,7 @@ void MyHomePageState::setEdited(bool edited)
 
 void MyHomePageState::updateUnsavedChanges()
 {
-    const bool unsaved = hasFiles() && m_jsonContents && !isLoading() && differsFromSaved();
+    const bool unsaved = hasFiles() && m_document->contents() && !isLoading() && differsFromSaved();
     if (unsaved != m_hasUnsavedChanges) {
         m_hasUnsavedChanges = unsaved;
         emit hasUnsavedChangesChanged();
@@ -130,10 +136,9 @@ void MyHomePageState::revealColumn(int file)
 void MyHomePageState::noteContentsChanged()
 {
     // A group added comes with its flag, collapsed, before anyone hears of it.
-    if (hasFiles() && m_groupExpanded && m_jsonContents && !m_jsonContents->empty()
-        && m_groupExpanded->size() < m_jsonContents->front().size())
-        m_groupExpanded->resize(m_jsonContents->front().size(), false);
-    ++m_contentsRevision;
+    if (hasFiles() && m_groupExpanded && m_document->contents() && !m_document->contents()->empty()
+        && m_groupExpanded->size() < m_document->contents()->front().size())
+        m_groupExpanded->resize(m_document->contents()->front().size(), false);
     emit contentsChanged();
 }
 
@@ -146,12 +151,9 @@ void MyHomePageState::dropSet()
 
     m_sheetEditors->dropValueTexts();
     setEdited(false);
-    m_files.reset();
-    m_fileNames.reset();
-    m_jsonContents.reset();
+    m_document->close();
     m_groupExpanded.reset();
     m_nested.setAll(false);
-    ++m_setGeneration;
 
     // The filter belongs to the set too; it goes off before the set's
     // signals, so that the list is laid out once, for no set.
@@ -164,10 +166,10 @@ void MyHomePageState::dropSet()
 
 QString MyHomePageState::setName() const
 {
-    if (!m_files || !m_fileNames || m_fileNames->isEmpty())
+    if (!m_document->files() || !m_document->fileNames() || m_document->fileNames()->isEmpty())
         return QString();
-    const qsizetype more = m_fileNames->size() - 1;
-    const QString reference = json::escapedForMessage(m_fileNames->front());
+    const qsizetype more = m_document->fileNames()->size() - 1;
+    const QString reference = json::escapedForMessage(m_document->fileNames()->front());
     return more > 0 ? QStringLiteral("%1 + %2 more").arg(reference).arg(more) : reference;
 }
 
@@ -233,27 +235,21 @@ bool MyHomePageState::closeRequested()
 
 void MyHomePageState::setFilesAbsent()
 {
-    if (!m_files)
+    if (!m_document->files())
         return;
-    m_files.reset();
+    m_document->dropFiles();
     emit filesChanged();
 }
 
 void MyHomePageState::replaceSet(LoadedSet &&set, bool keepFiles)
 {
     m_sheetEditors->makeValueTexts(set.contents.size());
-    m_fileNames = std::move(set.fileNames);
-    m_jsonContents = std::move(set.contents);
     // One collapsed flag per group of the reference, made with a set that
     // opens; a rejected set shows no groups and gets none.
-    const std::size_t groups = keepFiles && !m_jsonContents->empty() ? m_jsonContents->front().size() : 0;
+    const std::size_t groups = keepFiles && !set.contents.empty() ? set.contents.front().size() : 0;
     m_groupExpanded = std::vector<bool>(groups, false);
     m_nested.setAll(false);
-    ++m_setGeneration;
-    if (keepFiles)
-        m_files = std::move(set.files);
-    else
-        m_files.reset();
+    m_document->install(std::move(set), keepFiles);
 
     emit filesChanged();
     emit setChanged();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "document/language_set.h"
 #include "editor/column_widths.h"
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
@@ -34,15 +35,6 @@
 namespace tallywick {
 
 class GroupListModel;
-
-/// A set of language files as a load hands it over: one entry per picked
-/// file, in pick order. Entry 0 is the reference file.
-struct LoadedSet
-{
-    QStringList files;                          ///< full paths
-    QStringList fileNames;                      ///< display names
-    std::vector<boost::json::object> contents;  ///< parsed top-level objects
-};
 
 /// The one editor state. Everything the screen shows is described from it;
 /// the screen changes it only through these methods, each of which makes its
@@ -226,11 +218,14 @@ public:
     bool isDarkMode() const { return m_look->isDarkMode(); }
     QString searchText() const { return m_search->searchText(); }
 
-    bool hasFiles() const { return m_files.has_value(); }
-    QStringList files() const { return m_files.value_or(QStringList()); }
-    bool hasFileNames() const { return m_fileNames.has_value(); }
-    QStringList fileNames() const { return m_fileNames.value_or(QStringList()); }
-    int languageCount() const { return m_files ? int(m_files->size()) : 0; }
+    /// The open set: its files, their contents and every change to them.
+    LanguageSet *document() const { return m_document; }
+
+    bool hasFiles() const { return m_document->isOpen(); }
+    QStringList files() const { return m_document->files() ? *m_document->files() : QStringList(); }
+    bool hasFileNames() const { return m_document->hasNames(); }
+    QStringList fileNames() const { return m_document->fileNames() ? *m_document->fileNames() : QStringList(); }
+    int languageCount() const { return m_document->languageCount(); }
 
     /// The value editors, one per language file; null while absent.
     const std::vector<TextEditor *> *valueTexts() const { return m_sheetEditors->valueTexts(); }
@@ -238,8 +233,7 @@ public:
     Q_INVOKABLE tallywick::TextEditor *valueText(int i) const { return m_sheetEditors->valueText(i); }
 
     /// The parsed contents, one per language file; null while absent.
-    std::vector<boost::json::object> *jsonContents() { return m_jsonContents ? &*m_jsonContents : nullptr; }
-    const std::vector<boost::json::object> *jsonContents() const { return m_jsonContents ? &*m_jsonContents : nullptr; }
+    const std::vector<boost::json::object> *jsonContents() const { return m_document->contents(); }
 
     /// Expansion flag of each group of the reference file; null while absent.
     const std::vector<bool> *groupExpanded() const { return m_groupExpanded ? &*m_groupExpanded : nullptr; }
@@ -480,10 +474,10 @@ public:
     void noteContentsChanged();
     /// How many changes the contents have had; a save compares it before and
     /// after its writes to know whether what it wrote is still all there is.
-    quint64 contentsRevision() const { return m_contentsRevision; }
+    quint64 contentsRevision() const { return m_document->revision(); }
     /// Counts the sets installed (and their closing): what was made for one
     /// set is never taken for another's.
-    quint64 setGeneration() const { return m_setGeneration; }
+    quint64 setGeneration() const { return m_document->generation(); }
 
 signals:
     void groupListScrollChanged();
@@ -598,12 +592,10 @@ private:
     qreal m_columnsShownWidth = 0;
     bool m_isEdited = false;
     bool m_hasUnsavedChanges = false;
-    std::optional<QStringList> m_files;
-    std::optional<QStringList> m_fileNames;
-    std::optional<std::vector<boost::json::object>> m_jsonContents;
     std::optional<std::vector<bool>> m_groupExpanded;
     NestedExpansion m_nested;
 
+    LanguageSet *m_document = new LanguageSet(this);
     Look *m_look = new Look(this);
     // Made before the group list, which follows them; the current row before
     // the steps that move it.
@@ -620,8 +612,6 @@ private:
     QTimer m_editedMarkTimer;
 
     FileSession *m_session = new FileSession(this);
-    quint64 m_contentsRevision = 0;
-    quint64 m_setGeneration = 0;
 
     History<EditStep> m_history{undoLimit};
     /// The history position of the contents last saved or opened; none when

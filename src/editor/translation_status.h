@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/my_home_page_state.h"
+#include "document/language_set.h"
+#include "editor/current_row.h"
 
 #include <QString>
 

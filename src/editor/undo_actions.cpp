@@ -62,19 +62,12 @@ void MyHomePageState::offerUndo(const QString &text)
 
 void MyHomePageState::applyPlaces(const EditStep &step, bool after)
 {
-    if (!m_jsonContents)
+    if (!m_document->contents())
         return;
-    if (after) {
-        for (const PlaceChange &place : step.places)
-            restorePlace(*m_jsonContents, place, place.after);
-    } else {
-        for (auto it = step.places.rbegin(); it != step.places.rend(); ++it)
-            restorePlace(*m_jsonContents, *it, it->before);
-    }
-    noteContentsChanged();
+    m_document->restore(step.places, after);
 
     // A group that is gone takes its expansion flag along.
-    const std::size_t groups = m_jsonContents->empty() ? 0 : m_jsonContents->front().size();
+    const std::size_t groups = m_document->contents()->empty() ? 0 : m_document->contents()->front().size();
     if (m_groupExpanded && m_groupExpanded->size() > groups) {
         m_groupExpanded->resize(groups);
         emit groupExpandedChanged();
@@ -83,9 +76,9 @@ void MyHomePageState::applyPlaces(const EditStep &step, bool after)
     // Show the row the step changed in the reference file, where it is
     // still there.
     const auto place = std::find_if(step.places.begin(), step.places.end(), [](const PlaceChange &p) { return p.file == 0; });
-    if (place == step.places.end() || m_jsonContents->empty())
+    if (place == step.places.end() || m_document->contents()->empty())
         return;
-    const auto &reference = m_jsonContents->front();
+    const auto &reference = m_document->contents()->front();
     const auto group = reference.find(place->group);
     if (group == reference.end())
         return;
@@ -99,9 +92,7 @@ void MyHomePageState::applyPlaces(const EditStep &step, bool after)
 void MyHomePageState::closeSet(EditStep &step)
 {
     ClosedSet closed;
-    closed.set.files = std::move(*m_files);
-    closed.set.fileNames = m_fileNames ? std::move(*m_fileNames) : QStringList();
-    closed.set.contents = std::move(*m_jsonContents);
+    closed.set = m_document->close();
     if (m_groupExpanded)
         closed.groupExpanded = std::move(*m_groupExpanded);
     closed.nested = m_nested;
@@ -114,7 +105,7 @@ void MyHomePageState::reopenSet(EditStep &step)
     ClosedSet closed = std::move(*step.closed);
     step.closed.reset();
     replaceSet(std::move(closed.set), true);
-    const std::size_t groups = m_jsonContents->empty() ? 0 : m_jsonContents->front().size();
+    const std::size_t groups = m_document->contents()->empty() ? 0 : m_document->contents()->front().size();
     closed.groupExpanded.resize(groups, false);
     m_groupExpanded = std::move(closed.groupExpanded);
     m_nested = std::move(closed.nested);
@@ -124,7 +115,7 @@ void MyHomePageState::reopenSet(EditStep &step)
 void MyHomePageState::reset()
 {
     // An open set goes into the history, so that undo brings it back.
-    if (hasFiles() && m_jsonContents && !isLoading() && m_files->size() == qsizetype(m_jsonContents->size())) {
+    if (hasFiles() && m_document->contents() && !isLoading() && m_document->files()->size() == qsizetype(m_document->contents()->size())) {
         EditStep step{.label = QStringLiteral("reset"), .closesSet = true};
         closeSet(step);
         pushStep(std::move(step));

@@ -242,24 +242,19 @@ void GroupListModelTest::deleteInCollapsedGroupShowsLaterWhenExpanded()
 
 void GroupListModelTest::keysAndGroupsAddedElsewhereAppear()
 {
-    // The sheets add keys and groups straight into the contents and then say
-    // so; the list follows with inserts, not a reset.
+    // Keys and groups added to the document show as inserted rows, not a reset.
     m_state->commitLoadedSet(makeSet({R"({"g": {"a": "1"}})", R"({"g": {"a": "eins"}})"}));
     m_state->toggleGroup(0);
     GroupListModel &m = *model();
     QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
 
-    auto &contents = *m_state->jsonContents();
-    contents[0]["g"].as_object()["b"] = "2";
-    contents[1]["g"].as_object()["b"] = "zwei";
-    m_state->noteContentsChanged();
+    LanguageSet &document = *m_state->document();
+    QVERIFY(document.writeTexts({"g", {"b"}}, {"2", "zwei"}).changed());
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(role(m, 2, GroupListModel::TextsRole).toStringList(), (QStringList{"2", "zwei"}));
 
-    contents[0]["new"] = boost::json::object{{"n", "x"}};
-    contents[1]["new"] = boost::json::object{{"n", "y"}};
-    m_state->noteContentsChanged();
+    QVERIFY(document.addGroup("new", "n", {"x", "y"}).changed());
     QCOMPARE(inserted.count(), 2);
     QCOMPARE(reset.count(), 0);
     QCOMPARE(role(m, m.headerRow(1), GroupListModel::TitleRole).toString(), QStringLiteral("(2)  new"));

@@ -149,7 +149,8 @@ void EditStringTest::saveWritesEveryTextInPlace()
     set.state.saveItemChanges(raised.first().at(0).toString(), raised.first().at(1).toString());
 
     QCOMPARE(set.contents(), expected);
-    QVERIFY(set.state.contentsRevision() > revision);
+    // A save that changes no text is no change at all.
+    QCOMPARE(set.state.contentsRevision() > revision, expected != (QByteArrayList{en, de, fr}));
 }
 
 void EditStringTest::cancelWritesNothingAndReopeningShowsStoredTexts()

@@ -1,0 +1,532 @@
+// SPDX-License-Identifier: MIT
+#include "document/language_set.h"
+
+#include "editor/load_set.h"
+#include "editor/nested_rows.h"
+#include "editor/sheet_entries.h"
+#include "json/text.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <algorithm>
+
+namespace tallywick {
+
+namespace {
+
+/// A key made only of white space is as good as none.
+bool isBlank(const QString &key)
+{
+    return key.trimmed().isEmpty();
+}
+
+/// The keys of a path as UTF-8, and views of them.
+struct Utf8Keys
+{
+    explicit Utf8Keys(const QStringList &keys)
+    {
+        for (const QString &key : keys)
+            bytes.push_back(json::toUtf8(key));
+        for (const QByteArray &b : bytes)
+            views.push_back(json::view(b));
+    }
+    std::vector<std::string> strings() const
+    {
+        std::vector<std::string> out;
+        for (const QByteArray &b : bytes)
+            out.push_back(b.toStdString());
+        return out;
+    }
+    std::vector<QByteArray> bytes;
+    std::vector<boost::json::string_view> views;
+};
+
+/// What stands in the way of writing a text at `keys` below `group` in
+/// `content`: the first value on the path that is not an object (the last
+/// key's value when it is not a text), or null when the way is free.
+const boost::json::value *blockingValue(const boost::json::object &content, boost::json::string_view group,
+                                        const std::vector<boost::json::string_view> &keys)
+{
+    const boost::json::object *object = sheet::groupObject(content, group);
+    for (std::size_t i = 0; object && i < keys.size(); ++i) {
+        const boost::json::value *value = object->if_contains(keys[i]);
+        if (!value)
+            return nullptr;
+        if (i + 1 == keys.size())
+            return value->is_string() ? nullptr : value;
+        if (!value->is_object())
+            return value;
+        object = &value->get_object();
+    }
+    return nullptr;
+}
+
+/// Watches what writing the key at `keys` into group `group` of file `file`
+/// may change: the group itself where it is held as "" or [] (it becomes an
+/// object then), else the first level that the file lacks (it comes with
+/// the objects below it), else the key. A group object is never watched
+/// whole: it may be large.
+void watchForWriting(ChangeRecorder &recorder, const std::vector<boost::json::object> &contents, std::size_t file,
+                     boost::json::string_view group, const Utf8Keys &keys)
+{
+    const boost::json::value *held = contents[file].if_contains(group);
+    if (!held || !held->is_object()) {
+        recorder.watchGroup(file, group);
+        if (held)
+            recorder.watchPath(file, group, keys.strings());
+        return;
+    }
+    const boost::json::object *object = &held->get_object();
+    std::vector<std::string> path;
+    for (std::size_t i = 0; i < keys.views.size(); ++i) {
+        path.emplace_back(keys.views[i]);
+        const boost::json::value *value = object->if_contains(keys.views[i]);
+        if (!value || i + 1 == keys.views.size() || !value->is_object()) {
+            recorder.watchPath(file, group, std::move(path));
+            return;
+        }
+        object = &value->get_object();
+    }
+}
+
+/// The object of file `file` that takes the key at the end of `keys`: every
+/// object above it that the file lacks is made, each where the reference
+/// file's order places it. Null where the group is missing or a level holds
+/// a value of another kind, which is never overwritten.
+boost::json::object *objectForWriting(std::vector<boost::json::object> &contents, std::size_t file,
+                                      boost::json::string_view group, const std::vector<boost::json::string_view> &keys)
+{
+    boost::json::object *object = sheet::groupObjectForWriting(contents[file], group);
+    const boost::json::object *reference = sheet::groupObject(contents.front(), group);
+    for (std::size_t i = 0; object && i + 1 < keys.size(); ++i) {
+        const boost::json::object *referenceNext = nullptr;
+        if (reference) {
+            const boost::json::value *r = reference->if_contains(keys[i]);
+            referenceNext = r ? r->if_object() : nullptr;
+        }
+        if (boost::json::value *value = object->if_contains(keys[i])) {
+            object = value->if_object();
+        } else {
+            const std::size_t position = reference ? sheet::placeFollowing(*reference, *object, keys[i]) : object->size();
+            sheet::insertAt(*object, position, keys[i], boost::json::object(object->storage()));
+            object = &object->at(keys[i]).get_object();
+        }
+        reference = referenceNext;
+    }
+    return object;
+}
+
+/// The reference file's object that holds the key at the end of `keys`.
+const boost::json::object *referenceHolder(const boost::json::object &reference, boost::json::string_view group,
+                                           const std::vector<boost::json::string_view> &keys)
+{
+    const boost::json::object *object = sheet::groupObject(reference, group);
+    for (std::size_t i = 0; object && i + 1 < keys.size(); ++i) {
+        const boost::json::value *value = object->if_contains(keys[i]);
+        object = value ? value->if_object() : nullptr;
+    }
+    return object;
+}
+
+KeyRef keyRefOf(const PlaceChange &place)
+{
+    KeyRef ref{json::toQString(place.group), {}};
+    for (const std::string &key : place.keys)
+        ref.keys << json::toQString(key);
+    return ref;
+}
+
+/// The places of `changes`, each once, without those that lie under another.
+std::vector<KeyRef> outermost(std::vector<KeyRef> places)
+{
+    std::vector<KeyRef> kept;
+    for (KeyRef &place : places) {
+        const bool covered = std::any_of(places.begin(), places.end(), [&](const KeyRef &other) {
+            return &other != &place && other.covers(place) && (other != place || &other < &place);
+        });
+        if (!covered)
+            kept.push_back(place);
+    }
+    return kept;
+}
+
+std::vector<KeyRef> placesOf(const std::vector<PlaceChange> &changes)
+{
+    std::vector<KeyRef> places;
+    places.reserve(changes.size());
+    for (const PlaceChange &change : changes)
+        places.push_back(keyRefOf(change));
+    return places;
+}
+
+QString textOf(const QStringList &texts, std::size_t file)
+{
+    return file < std::size_t(texts.size()) ? texts[qsizetype(file)] : QString();
+}
+
+} // namespace
+
+LanguageSet::LanguageSet(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString LanguageSet::groupKey(int index) const
+{
+    const boost::json::object *ref = reference();
+    if (!ref || index < 0 || index >= int(ref->size()))
+        return QString();
+    return json::toQString((ref->begin() + index)->key());
+}
+
+int LanguageSet::groupIndex(const QString &key) const
+{
+    const boost::json::object *ref = reference();
+    if (!ref)
+        return -1;
+    const QByteArray bytes = json::toUtf8(key);
+    const auto found = ref->find(json::view(bytes));
+    return found == ref->end() ? -1 : int(found - ref->begin());
+}
+
+template<typename Apply, typename Done>
+void LanguageSet::change(std::vector<KeyRef> places, Apply &&apply, Done &&done)
+{
+    places = outermost(std::move(places));
+    for (const KeyRef &place : places)
+        emit aboutToChange(place);
+    apply();
+    ++m_revision;
+    for (const KeyRef &place : places)
+        emit changed(place);
+    done();
+    emit contentsChanged();
+}
+
+void LanguageSet::endSetChange()
+{
+    ++m_revision;
+    emit filesChanged();
+    emit setReplaced();
+}
+
+void LanguageSet::pick(const QStringList &paths)
+{
+    m_files = paths;
+    emit filesChanged();
+}
+
+void LanguageSet::install(LoadedSet &&set, bool open)
+{
+    m_fileNames = std::move(set.fileNames);
+    m_contents = std::move(set.contents);
+    if (open)
+        m_files = std::move(set.files);
+    else
+        m_files.reset();
+    ++m_generation;
+    endSetChange();
+}
+
+LoadedSet LanguageSet::close()
+{
+    LoadedSet set;
+    if (m_files)
+        set.files = std::move(*m_files);
+    if (m_fileNames)
+        set.fileNames = std::move(*m_fileNames);
+    if (m_contents)
+        set.contents = std::move(*m_contents);
+    m_files.reset();
+    m_fileNames.reset();
+    m_contents.reset();
+    ++m_generation;
+    endSetChange();
+    return set;
+}
+
+void LanguageSet::dropFiles()
+{
+    if (!m_files)
+        return;
+    m_files.reset();
+    emit filesChanged();
+}
+
+void LanguageSet::appendLanguages(LoadedSet &&set)
+{
+    if (!m_files || !m_fileNames || !m_contents)
+        return;
+    for (qsizetype i = 0; i < set.files.size(); ++i) {
+        m_files->append(set.files[i]);
+        m_fileNames->append(set.fileNames.value(i));
+        m_contents->push_back(std::move(set.contents[std::size_t(i)]));
+    }
+    // A file that joins may share its name with one of the set.
+    *m_fileNames = displayNames(*m_files);
+    endSetChange();
+}
+
+LoadedSet LanguageSet::takeLanguages(int count)
+{
+    LoadedSet set;
+    if (!m_files || !m_fileNames || !m_contents)
+        return set;
+    // The reference stays: only languages added after it come off.
+    count = std::min(count, int(m_contents->size()) - 1);
+    const std::size_t from = m_contents->size() - std::size_t(std::max(count, 0));
+    for (std::size_t i = from; i < m_contents->size(); ++i) {
+        set.files << m_files->at(qsizetype(i));
+        set.fileNames << m_fileNames->value(qsizetype(i));
+        set.contents.push_back(std::move((*m_contents)[i]));
+    }
+    m_files->resize(qsizetype(from));
+    m_fileNames->resize(qsizetype(from));
+    m_contents->resize(from);
+    *m_fileNames = displayNames(*m_files);
+    endSetChange();
+    return set;
+}
+
+QStringList LanguageSet::textsAt(const KeyRef &place) const
+{
+    QStringList texts;
+    if (!m_contents || place.keys.isEmpty())
+        return texts;
+    const QByteArray group = json::toUtf8(place.group);
+    for (const auto &content : *m_contents) {
+        // A file without a text under the key has an empty field.
+        const boost::json::value *value = nested::valueAt(sheet::groupObject(content, json::view(group)), place.keys);
+        texts << (value && value->is_string() ? json::toQString(value->get_string()) : QString());
+    }
+    return texts;
+}
+
+QStringList LanguageSet::lockedValuesAt(const KeyRef &place) const
+{
+    QStringList locked;
+    if (!m_contents)
+        return locked;
+    const QByteArray group = json::toUtf8(place.group);
+    const Utf8Keys keys(place.keys);
+    for (const auto &content : *m_contents) {
+        const boost::json::value *value = keys.views.empty() ? nullptr : blockingValue(content, json::view(group), keys.views);
+        locked << (value ? QString::fromStdString(boost::json::serialize(*value)) : QString());
+    }
+    return locked;
+}
+
+EditResult LanguageSet::writeTexts(const KeyRef &place, const QStringList &texts)
+{
+    EditResult result;
+    if (!m_files || !m_contents || m_contents->empty() || place.keys.isEmpty())
+        return result;
+    const QByteArray group = json::toUtf8(place.group);
+    const Utf8Keys keys(place.keys);
+    const boost::json::string_view key = keys.views.back();
+    auto &contents = *m_contents;
+    const std::size_t files = std::min(contents.size(), std::size_t(texts.size()));
+
+    // Only what the write would change: a file whose text stays is left out.
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < files; ++i) {
+        const QByteArray text = json::toUtf8(texts[qsizetype(i)]);
+        if (blockingValue(contents[i], json::view(group), keys.views))
+            continue;
+        const boost::json::value *held = nested::valueAt(sheet::groupObject(contents[i], json::view(group)), keys.views);
+        if (held ? held->get_string() == json::view(text) : text.isEmpty())
+            continue;
+        watchForWriting(recorder, contents, i, json::view(group), keys);
+    }
+    std::vector<KeyRef> places = placesOf(recorder.watched());
+    if (places.empty())
+        return result;
+
+    change(std::move(places), [&] {
+        for (std::size_t i = 0; i < files; ++i) {
+            const QByteArray text = json::toUtf8(texts[qsizetype(i)]);
+            boost::json::object &content = contents[i];
+            // A value of another kind on the way, or under the key, stays
+            // as it is.
+            if (blockingValue(content, json::view(group), keys.views))
+                continue;
+            if (boost::json::value *value = const_cast<boost::json::value *>(
+                    nested::valueAt(sheet::groupObject(content, json::view(group)), keys.views))) {
+                *value = json::view(text);
+                continue;
+            }
+            // The file lacks the key: it gets it only for a text.
+            if (text.isEmpty())
+                continue;
+            boost::json::object *object = objectForWriting(contents, i, json::view(group), keys.views);
+            if (!object)
+                continue;
+            const boost::json::object *reference = referenceHolder(contents.front(), json::view(group), keys.views);
+            const std::size_t position = reference ? sheet::placeFollowing(*reference, *object, key) : object->size();
+            sheet::insertAt(*object, position, key, boost::json::string(json::view(text), content.storage()));
+        }
+        result.places = recorder.finish();
+    });
+    return result;
+}
+
+EditResult LanguageSet::addGroup(const QString &groupKey, const QString &stringKey, const QStringList &texts)
+{
+    EditResult result;
+    if (!m_files || !m_contents || m_contents->empty()) {
+        result.refusal = QStringLiteral("No set is open");
+        return result;
+    }
+    auto &contents = *m_contents;
+    const QByteArray group = json::toUtf8(groupKey);
+    const QByteArray key = json::toUtf8(stringKey);
+    if (isBlank(groupKey)) {
+        result.refusal = QStringLiteral("Type a group key");
+        return result;
+    }
+    for (const auto &content : contents) {
+        if (content.contains(json::view(group))) {
+            result.refusal = QStringLiteral("The group \"%1\" already exists").arg(groupKey);
+            return result;
+        }
+    }
+    if (stringKey.isEmpty()) {
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            if (!textOf(texts, i).isEmpty()) {
+                result.refusal = QStringLiteral("Type a string key for the texts");
+                return result;
+            }
+        }
+    } else if (isBlank(stringKey)) {
+        result.refusal = QStringLiteral("Type a string key");
+        return result;
+    }
+
+    // The new group goes after the reference file's groups in every file,
+    // so that the group keys still match position by position, also in a
+    // file that holds further groups of its own.
+    const std::size_t position = contents.front().size();
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        recorder.watchGroup(i, json::view(group));
+    change({KeyRef{groupKey, {}}}, [&] {
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            boost::json::object object(contents[i].storage());
+            if (!stringKey.isEmpty())
+                object.emplace(json::view(key), json::view(json::toUtf8(textOf(texts, i))));
+            sheet::insertAt(contents[i], position, json::view(group), std::move(object));
+        }
+        result.places = recorder.finish();
+    });
+    return result;
+}
+
+EditResult LanguageSet::addKey(const KeyRef &place, const QStringList &texts)
+{
+    EditResult result;
+    const auto refuse = [&result](const QString &why) {
+        result.refusal = why;
+        return result;
+    };
+    if (!m_files || !m_contents || m_contents->empty())
+        return refuse(QStringLiteral("No set is open"));
+    const QString stringKey = place.keys.isEmpty() ? QString() : place.keys.last();
+    if (isBlank(stringKey))
+        return refuse(QStringLiteral("Type a string key"));
+    auto &contents = *m_contents;
+    const QByteArray group = json::toUtf8(place.group);
+    const QByteArray key = json::toUtf8(stringKey);
+    const auto &reference = contents.front();
+    if (!reference.contains(json::view(group)))
+        return refuse(QStringLiteral("The group \"%1\" is not in the files").arg(place.group));
+    // The key goes into the group, or into the object above it.
+    const QStringList addPath = place.parent().keys;
+    const Utf8Keys path(place.keys);
+    const std::vector<boost::json::string_view> above(path.views.begin(), path.views.end() - 1);
+    const boost::json::object *referenceGroup = sheet::groupObject(reference, json::view(group));
+    const boost::json::value *holder = above.empty() ? nullptr : nested::valueAt(referenceGroup, above);
+    if (!above.empty() && (!holder || !holder->is_object()))
+        return refuse(QStringLiteral("\"%1\" is not in the files").arg(nested::pathTitle(place.group, addPath)));
+    const boost::json::object *holderObject = above.empty() ? referenceGroup : &holder->get_object();
+    if (holderObject && holderObject->contains(json::view(key)))
+        return refuse(above.empty() ? QStringLiteral("The string key \"%1\" already exists in this group").arg(stringKey)
+                                    : QStringLiteral("The string key \"%1\" already exists in %2")
+                                          .arg(stringKey, nested::pathTitle(place.group, addPath)));
+    // Another file may hold the key already: it keeps its value, and a
+    // different text typed for it is refused rather than dropped. So is
+    // a text for a file that holds a value of another kind on the way.
+    for (std::size_t i = 1; i < contents.size(); ++i) {
+        const boost::json::value *held = nested::valueAt(sheet::groupObject(contents[i], json::view(group)), path.views);
+        const QString text = textOf(texts, i);
+        const QString name = m_fileNames ? m_fileNames->value(qsizetype(i)) : QString();
+        if (held && !text.isEmpty() && !(held->is_string() && json::toQString(held->get_string()) == text))
+            return refuse(QStringLiteral("%1 already holds \"%2\" in this group: empty its field to keep its value")
+                              .arg(name, stringKey));
+        if (!held && !text.isEmpty() && blockingValue(contents[i], json::view(group), path.views))
+            return refuse(QStringLiteral("%1 holds a value of another kind on the way to \"%2\": empty its field to keep it")
+                              .arg(name, stringKey));
+    }
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        watchForWriting(recorder, contents, i, json::view(group), path);
+    change(placesOf(recorder.watched()), [&] {
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            boost::json::object *object = objectForWriting(contents, i, json::view(group), path.views);
+            if (!object || object->contains(json::view(key)))
+                continue;
+            object->emplace(json::view(key), json::view(json::toUtf8(textOf(texts, i))));
+        }
+        result.places = recorder.finish();
+    });
+    return result;
+}
+
+EditResult LanguageSet::removeKey(const KeyRef &place)
+{
+    EditResult result;
+    if (!m_contents || place.keys.isEmpty())
+        return result;
+    const QByteArray group = json::toUtf8(place.group);
+    const Utf8Keys keys(place.keys);
+    auto &contents = *m_contents;
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        recorder.watchPath(i, json::view(group), keys.strings());
+    const QByteArray key = keys.bytes.back();
+    const QStringList above = place.parent().keys;
+
+    emit keyAboutToBeRemoved(place);
+    change({place}, [&] {
+        for (auto &content : contents) {
+            boost::json::object *object = sheet::groupObject(content, json::view(group));
+            if (object && !above.isEmpty()) {
+                const boost::json::value *holder = nested::valueAt(object, above);
+                object = holder && holder->is_object() ? const_cast<boost::json::object *>(&holder->get_object()) : nullptr;
+            }
+            if (!object)
+                continue;
+            auto entry = object->find(json::view(key));
+            if (entry != object->end())
+                object->stable_erase(entry);
+        }
+        result.places = recorder.finish();
+    }, [&] { emit keyRemoved(place); });
+    return result;
+}
+
+void LanguageSet::restore(const std::vector<PlaceChange> &places, bool after)
+{
+    if (!m_contents || places.empty())
+        return;
+    change(placesOf(places), [&] {
+        if (after) {
+            for (const PlaceChange &place : places)
+                restorePlace(*m_contents, place, place.after);
+        } else {
+            for (auto it = places.rbegin(); it != places.rend(); ++it)
+                restorePlace(*m_contents, *it, it->before);
+        }
+    });
+}
+
+} // namespace tallywick
