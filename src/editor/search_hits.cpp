@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/search_hits.h"
 
+#include "document/language_set.h"
 #include "editor/current_row.h"
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
@@ -85,9 +86,17 @@ SearchHits::SearchHits(MyHomePageState *state)
 
     connect(state, &MyHomePageState::searchTextChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::isSearchingChanged, this, &SearchHits::restart);
-    connect(state, &MyHomePageState::contentsChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::filesChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::setChanged, this, &SearchHits::restart);
+    LanguageSet *document = state->document();
+    connect(document, &LanguageSet::setReplaced, this, &SearchHits::restart);
+    connect(document, &LanguageSet::aboutToChange, this, [this](const KeyRef &place) {
+        if (m_active)
+            m_touched.push_back({place, m_state->document()->groupIndex(place.group)});
+    });
+    // After the "missing" filter's own slot: with the filter on, the hits
+    // are among its rows.
+    connect(document, &LanguageSet::contentsChanged, this, &SearchHits::followEdit);
     connect(state->missingRows(), &MissingRows::activeChanged, this, &SearchHits::restart);
     // A hit stepped to belongs to its search text: another text, or the end
     // of search, leaves no row current.
@@ -115,6 +124,7 @@ void SearchHits::restart()
     const bool active = m_state->isSearching() && m_state->hasFiles()
         && m_state->searchText() != MyHomePageState::noSearchText;
     m_timer.stop();
+    m_touched.clear();
     const bool hadHits = !m_places.empty();
     m_places.clear();
     m_walk = {};
@@ -222,6 +232,44 @@ bool SearchHits::walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, 
         walk.cursor.key = 0;
     }
     return true;
+}
+
+void SearchHits::followEdit()
+{
+    std::vector<Touched> touched = std::move(m_touched);
+    m_touched.clear();
+    if (!m_active)
+        return;
+    if (m_counting) {
+        // The walk under way may stand past a place that changed.
+        restart();
+        return;
+    }
+    // The groups to count again, and the first one whose index may have
+    // moved (a group came, went or was replaced): from there on, all.
+    const LanguageSet *document = m_state->document();
+    int onward = -1;
+    std::vector<int> groups;
+    for (const Touched &t : touched) {
+        const int after = document->groupIndex(t.place.group);
+        if (t.place.isGroup() || after != t.groupBefore) {
+            int from = std::min(after, t.groupBefore);
+            if (from < 0)
+                from = std::max(after, t.groupBefore);
+            if (from >= 0 && (onward < 0 || from < onward))
+                onward = from;
+        } else if (after >= 0) {
+            groups.push_back(after);
+        }
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    for (const int group : groups) {
+        if (onward < 0 || group < onward)
+            recount(std::size_t(group), false);
+    }
+    if (onward >= 0)
+        recount(std::size_t(onward), true);
 }
 
 void SearchHits::recount(std::size_t group, bool onward)
