@@ -16,11 +16,11 @@
 //                                       placeholders: kept in order, in
 //                                       another order, or not kept
 //   tally_million_texts_ms              TextTally::of, the header's figures
-//                                       counted whole (on a worker, in the
-//                                       editor)
-//   tally_copy_million_texts_ms         the copy of the contents that walk
-//                                       reads, made on the user-interface
-//                                       thread as a set comes
+//                                       counted whole (in slices between
+//                                       events, in the editor)
+//   tally_copy_million_texts_ms         a copy of the contents, which a count
+//                                       on a worker would need while the
+//                                       contents can change under it
 //   tally_edit_text_us                  the figures following the edit of
 //                                       one text: its share taken off and
 //                                       added, median over 1000 texts

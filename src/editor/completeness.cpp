@@ -3,8 +3,9 @@
 
 #include "document/language_set.h"
 #include "editor/my_home_page_state.h"
+#include "json/text.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <QElapsedTimer>
 
 namespace tallywick {
 
@@ -12,15 +13,31 @@ Completeness::Completeness(LanguageSet *document, QObject *parent)
     : QObject(parent)
     , m_document(document)
 {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        runSlice(sliceMs);
+        if (m_counting)
+            m_timer.start();
+    });
     connect(document, &LanguageSet::aboutToChange, this, [this](const KeyRef &place) {
-        if (const auto *contents = m_document->contents(); contents && m_document->isOpen())
+        if (m_counting)
+            m_editedWhileCounting = true;
+        else if (const auto *contents = m_document->contents(); contents && m_document->isOpen())
             m_follower.aboutToChange(*contents, place);
     });
     connect(document, &LanguageSet::changed, this, [this](const KeyRef &place) {
-        if (const auto *contents = m_document->contents(); contents && m_document->isOpen())
+        if (const auto *contents = m_document->contents(); !m_counting && contents && m_document->isOpen())
             m_follower.changed(*contents, place);
     });
-    connect(document, &LanguageSet::contentsChanged, this, &Completeness::publish);
+    connect(document, &LanguageSet::contentsChanged, this, [this] {
+        // The groups counted so far may have changed, and where each group
+        // stands: the count starts again.
+        if (m_editedWhileCounting)
+            restart();
+        else
+            publish();
+    });
     connect(document, &LanguageSet::setReplaced, this, &Completeness::restart);
     restart();
 }
@@ -30,28 +47,10 @@ Completeness::Completeness(MyHomePageState *state)
 {
 }
 
-Completeness::~Completeness()
-{
-    // A walk still under way holds its own copy; it stops here.
-    if (m_cancel)
-        *m_cancel = true;
-}
-
 void Completeness::restart()
 {
-    // The walk of the set before goes, whatever it had counted.
-    ++m_job;
-    if (m_cancel)
-        *m_cancel = true;
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        // The watcher goes once its walk stops; the walk holds its copy.
-        connect(m_watcher, &QFutureWatcherBase::finished, m_watcher, &QObject::deleteLater);
-        if (m_watcher->isFinished())
-            m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
-    m_cancel.reset();
+    m_timer.stop();
+    m_editedWhileCounting = false;
     const auto *contents = m_document->contents();
     if (!contents || contents->empty() || !m_document->isOpen()) {
         m_follower.reset(TextTally::empty(0));
@@ -59,36 +58,38 @@ void Completeness::restart()
         publish();
         return;
     }
-    // The walk reads a copy: the contents change on this thread, and a set
-    // that replaces this one may free them, while the walk runs.
-    auto copy = std::make_shared<const std::vector<boost::json::object>>(*contents);
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_cancel = cancel;
-    m_follower.reset(TextTally::empty(contents->size()));
-    m_watcher = new QFutureWatcher<TextTally>(this);
-    const quint64 job = m_job;
-    connect(m_watcher, &QFutureWatcherBase::finished, this, [this, job] { walked(job); });
-    m_watcher->setFuture(QtConcurrent::run([copy = std::move(copy), cancel] { return TextTally::of(*copy, cancel.get()); }));
+    m_counted = TextTally::empty(contents->size());
+    m_nextGroup = 0;
     setCounting(true);
     publish();
+    m_timer.start();
 }
 
 void Completeness::finish()
 {
-    if (!m_counting || !m_watcher)
+    if (!m_counting)
         return;
-    m_watcher->waitForFinished();
-    walked(m_job);
+    m_timer.stop();
+    runSlice(-1);
 }
 
-void Completeness::walked(quint64 job)
+void Completeness::runSlice(qint64 budgetMs)
 {
-    if (job != m_job || !m_counting || !m_watcher)
+    const auto *contents = m_document->contents();
+    if (!m_counting || !contents || contents->empty())
         return;
-    m_follower.add(m_watcher->result());
-    m_watcher->deleteLater();
-    m_watcher = nullptr;
-    m_cancel.reset();
+    QElapsedTimer clock;
+    clock.start();
+    const boost::json::object &reference = contents->front();
+    // A group at a time: the tally of a set is the sum of its groups' shares.
+    while (m_nextGroup < reference.size() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
+        const KeyRef group{json::toQString((reference.begin() + std::ptrdiff_t(m_nextGroup))->key()), {}};
+        m_counted += TextTally::at(*contents, group);
+        ++m_nextGroup;
+    }
+    if (m_nextGroup < reference.size())
+        return;
+    m_follower.reset(std::move(m_counted));
     setCounting(false);
     publish();
 }

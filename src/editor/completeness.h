@@ -3,12 +3,11 @@
 
 #include "views/text_tally.h"
 
-#include <QFutureWatcher>
 #include <QObject>
+#include <QTimer>
 #include <QVariantList>
 
-#include <atomic>
-#include <memory>
+#include <cstddef>
 
 namespace tallywick {
 
@@ -22,11 +21,9 @@ class MyHomePageState;
 ///
 /// The figures follow the document's changes place by place (TallyFollower):
 /// an edit costs the texts at its places. A set that is opened or replaced
-/// is walked whole once, off the user-interface thread, on a copy of its
-/// contents made as it came; meanwhile the figures are not shown (`counting`),
-/// the edits are followed from nothing, and the walk's tally is added to
-/// them when it ends. A set that replaces it first stops the walk and throws
-/// it away.
+/// is counted whole once, a group at a time in short slices between events,
+/// so that no frame waits for it; meanwhile the figures are not shown
+/// (`counting`), and an edit starts the count again.
 class Completeness : public QObject
 {
     Q_OBJECT
@@ -37,19 +34,21 @@ class Completeness : public QObject
     /// For each file, how many of the reference's texts it holds with other
     /// placeholders than the reference's text; empty when `shares` is.
     Q_PROPERTY(QVariantList placeholderDifferences READ placeholderDifferences NOTIFY changed)
-    /// The set is walked: the figures come when the walk ends.
+    /// The set is counted: the figures come when the count ends.
     Q_PROPERTY(bool counting READ counting NOTIFY countingChanged)
 
 public:
+    /// Longest slice of counting between two events, in milliseconds.
+    static constexpr int sliceMs = 2;
+
     explicit Completeness(LanguageSet *document, QObject *parent = nullptr);
     /// The figures of the state's document.
     explicit Completeness(MyHomePageState *state);
-    ~Completeness() override;
 
     QVariantList shares() const { return m_shares; }
     QVariantList placeholderDifferences() const { return m_placeholders; }
     bool counting() const { return m_counting; }
-    /// Waits for the walk under way, if any, and shows its figures.
+    /// Runs the rest of the count at once.
     void finish();
 
 signals:
@@ -58,16 +57,19 @@ signals:
 
 private:
     void restart();
-    void walked(quint64 job);
+    /// Counts groups until `budgetMs` (unless negative) runs out.
+    void runSlice(qint64 budgetMs);
     void publish();
     void setCounting(bool counting);
 
     LanguageSet *m_document;
     TallyFollower m_follower;
-    /// The walk under way: its number, its cancel flag and its outcome.
-    quint64 m_job = 0;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    QFutureWatcher<TextTally> *m_watcher = nullptr;
+    QTimer m_timer;
+    /// The count under way: the groups counted so far and the next one.
+    TextTally m_counted;
+    std::size_t m_nextGroup = 0;
+    /// An edit came while the count ran: it starts again when the edit ends.
+    bool m_editedWhileCounting = false;
     bool m_counting = false;
     QVariantList m_shares;
     QVariantList m_placeholders;

@@ -134,8 +134,8 @@ private slots:
     void init();
     void cleanup();
 
-    void figuresAreCountedOffTheThreadOnceThenFollowEdits_data() { addEdits(); }
-    void figuresAreCountedOffTheThreadOnceThenFollowEdits();
+    void figuresAreCountedOnceBetweenEventsThenFollowEdits_data() { addEdits(); }
+    void figuresAreCountedOnceBetweenEventsThenFollowEdits();
     void anEditWhileTheSetIsCountedIsCountedToo();
     void aNewSetThrowsAwayTheCountOfTheOneBefore();
     void missingRowsFollowEditsAndKeepTheCurrentRow_data() { addEdits(); }
@@ -165,21 +165,22 @@ void ViewsTest::cleanup()
     m_state.reset();
 }
 
-void ViewsTest::figuresAreCountedOffTheThreadOnceThenFollowEdits()
+void ViewsTest::figuresAreCountedOnceBetweenEventsThenFollowEdits()
 {
     QFETCH(Edit, edit);
     Completeness &figures = *m_state->completeness();
     QSignalSpy changed(&figures, &Completeness::changed);
     QSignalSpy counting(&figures, &Completeness::countingChanged);
     m_state->commitLoadedSet(fixture());
-    // The set is walked off this thread; meanwhile no figure is shown.
+    // The set is counted in slices between events; meanwhile no figure is
+    // shown.
     QVERIFY(figures.counting());
     QCOMPARE(figures.shares(), QVariantList());
     QTRY_VERIFY(!figures.counting());
     QCOMPARE(figures.shares(), (QVariantList{83, 66, 83}));
     QCOMPARE(figures.placeholderDifferences(), (QVariantList{0, 0, 1}));
 
-    // An edit is counted as it ends, at its places: no walk of the set.
+    // An edit is counted as it ends, at its places: no count of the set.
     counting.clear();
     changed.clear();
     const QVariantList before = figures.shares();
