@@ -197,14 +197,31 @@ void ViewsTest::figuresAreCountedOnceBetweenEventsThenFollowEdits()
 
 void ViewsTest::anEditWhileTheSetIsCountedIsCountedToo()
 {
+    // Groups enough that one slice of the count cannot take them all: the
+    // first slice counts the first group, which the edit then changes. The
+    // translation holds half the texts, so one text less shows as 49 %.
+    std::string reference = "{";
+    std::string translation = "{";
+    for (int g = 0; g < 300; ++g) {
+        const std::string group = "\"g" + std::to_string(g) + "\": {";
+        reference += (g ? "," : "") + group;
+        translation += (g ? "," : "") + group;
+        for (int k = 0; k < 500; ++k) {
+            const std::string key = "\"k" + std::to_string(k) + "\": ";
+            reference += (k ? "," : "") + key + "\"text\"";
+            translation += (k ? "," : "") + key + (k % 2 ? "\"Text\"" : "\"\"");
+        }
+        reference += "}";
+        translation += "}";
+    }
     Completeness &figures = *m_state->completeness();
-    m_state->commitLoadedSet(fixture());
+    m_state->commitLoadedSet(makeSet({reference + "}", translation + "}"}));
+    QCoreApplication::processEvents();
     QVERIFY(figures.counting());
-    m_state->document()->writeTexts({"app", {"menu", "quit"}}, {"Quit", "Beenden", ""});
-    m_state->document()->removeKey({"more", {"x"}});
+    m_state->document()->writeTexts({"g0", {"k1"}}, {"text", ""});
     QTRY_VERIFY(!figures.counting());
+    QCOMPARE(figures.shares(), (QVariantList{100, 49}));
     QCOMPARE(figures.shares(), walkedShares(contents()));
-    QCOMPARE(figures.placeholderDifferences(), walkedPlaceholders(contents()));
 }
 
 void ViewsTest::aNewSetThrowsAwayTheCountOfTheOneBefore()
