@@ -15,10 +15,20 @@
 //                                       pairs of texts that all hold
 //                                       placeholders: kept in order, in
 //                                       another order, or not kept
+//   tally_million_texts_ms              TextTally::of, the header's figures
+//                                       counted whole (in slices between
+//                                       events, in the editor)
+//   tally_copy_million_texts_ms         a copy of the contents, which a count
+//                                       on a worker would need while the
+//                                       contents can change under it
+//   tally_edit_text_us                  the figures following the edit of
+//                                       one text: its share taken off and
+//                                       added, median over 1000 texts
 //
 // each the median over REPEATS runs (5 unless given).
 #include "editor/placeholders.h"
 #include "editor/translation_status.h"
+#include "views/text_tally.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,9 +166,46 @@ int main(int argc, char *argv[])
         }
     }
 
+    std::vector<qint64> tallyMs;
+    std::vector<qint64> copyMs;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const TextTally tally = TextTally::of(set.contents);
+        tallyMs.push_back(clock.elapsed());
+        if (tally.referenceTexts != 1000000 || tally.placeholderDifferences[1] != 1000) {
+            std::fprintf(stderr, "bench_status: the tally is not the one the set was made for\n");
+            return 1;
+        }
+        clock.restart();
+        const std::vector<boost::json::object> copy = set.contents;
+        copyMs.push_back(clock.elapsed());
+    }
+    std::vector<qint64> editNs;
+    TallyFollower follower;
+    follower.reset(TextTally::of(set.contents));
+    for (int n = 0; n < 1000; ++n) {
+        const int g = n % 100;
+        const KeyRef place{QStringLiteral("GROUP_%1").arg(g),
+                           {QStringLiteral("area_%1").arg(n % 10), QStringLiteral("page_%1").arg(n / 10 % 10),
+                            QStringLiteral("part_%1").arg(n / 100), QStringLiteral("TEXT_%1").arg(n % 7)}};
+        QElapsedTimer clock;
+        clock.start();
+        follower.aboutToChange(set.contents, place);
+        follower.changed(set.contents, place);
+        editNs.push_back(clock.nsecsElapsed());
+    }
+    if (!(follower.tally() == TextTally::of(set.contents))) {
+        std::fprintf(stderr, "bench_status: the followed tally left the walk's\n");
+        return 1;
+    }
+
     std::printf("status_million_texts_ms: %lld\n", static_cast<long long>(median(statusMs)));
     std::printf("status_million_texts_document_ms: %lld\n", static_cast<long long>(median(documentMs)));
     std::printf("status_million_texts_document_bytes: %zu\n", bytes);
     std::printf("placeholder_check_million_texts_ms: %lld\n", static_cast<long long>(median(checkMs)));
+    std::printf("tally_million_texts_ms: %lld\n", static_cast<long long>(median(tallyMs)));
+    std::printf("tally_copy_million_texts_ms: %lld\n", static_cast<long long>(median(copyMs)));
+    std::printf("tally_edit_text_us: %.1f\n", double(median(editNs)) / 1000.0);
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "editor/current_row.h"
 #include "editor/my_home_page_state.h"
-#include "editor/translation_status.h"
+#include "document/language_set.h"
 
 #include <algorithm>
 
@@ -13,19 +13,32 @@ MissingRows::MissingRows(MyHomePageState *state)
     : QObject(state)
     , m_state(state)
 {
-    // The count on screen follows every change; the rows are found again
-    // once per change, by whoever asks first.
-    for (auto signal : {&MyHomePageState::contentsChanged, &MyHomePageState::filesChanged, &MyHomePageState::setChanged})
-        connect(state, signal, this, [this] {
-            if (m_active)
-                refresh();
-        });
+    // The rows follow every change: where a group stands is taken before
+    // the change, and the groups it touched are walked again by whoever asks
+    // first after it, or when the edit ends, for the count on screen.
+    LanguageSet *document = state->document();
+    connect(document, &LanguageSet::aboutToChange, this, [this](const KeyRef &place) {
+        const auto *contents = m_state->jsonContents();
+        if (m_active && !m_whole && contents)
+            m_rows.aboutToChange(*contents, place);
+    });
+    connect(document, &LanguageSet::changed, this, [this](const KeyRef &place) {
+        if (m_active && !m_whole)
+            m_changed.push_back(place);
+    });
+    connect(document, &LanguageSet::setReplaced, this, [this] {
+        if (m_active) {
+            m_whole = true;
+            refresh();
+        }
+    });
+    connect(document, &LanguageSet::contentsChanged, this, &MissingRows::refresh);
     connect(state->currentRow(), &CurrentRow::changed, this, &MissingRows::currentChanged);
 }
 
 int MissingRows::current() const
 {
-    return currentAmong(*m_state, m_places, CurrentRow::Origin::Missing);
+    return currentAmong(*m_state, m_rows.places(), CurrentRow::Origin::Missing);
 }
 
 void MissingRows::setActive(bool active)
@@ -33,7 +46,8 @@ void MissingRows::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    m_fresh = false;
+    m_whole = active;
+    m_changed.clear();
     ++m_generation;
     // A row stepped to belongs to the filter's steps, which end with it.
     if (!active)
@@ -41,9 +55,7 @@ void MissingRows::setActive(bool active)
     if (active) {
         refresh();
     } else {
-        m_places.clear();
-        m_keys.clear();
-        m_groupStart.clear();
+        m_rows.clear();
         if (m_count != 0) {
             m_count = 0;
             emit countChanged();
@@ -55,22 +67,19 @@ void MissingRows::setActive(bool active)
 const std::vector<RowPlace> &MissingRows::places()
 {
     refresh();
-    return m_places;
+    return m_rows.places();
 }
 
 std::span<const std::uint32_t> MissingRows::placesIn(int group)
 {
     refresh();
-    if (group < 0 || std::size_t(group) + 1 >= m_groupStart.size())
-        return {};
-    const std::size_t from = m_groupStart[std::size_t(group)];
-    return {m_keys.data() + from, m_groupStart[std::size_t(group) + 1] - from};
+    return m_rows.placesIn(group);
 }
 
 bool MissingRows::contains(RowPlace place)
 {
     refresh();
-    return std::binary_search(m_places.begin(), m_places.end(), place);
+    return std::binary_search(m_rows.places().begin(), m_rows.places().end(), place);
 }
 
 quint64 MissingRows::generation()
@@ -81,28 +90,23 @@ quint64 MissingRows::generation()
 
 void MissingRows::refresh()
 {
-    if (!m_active)
+    if (!m_active || (!m_whole && m_changed.empty()))
         return;
     const auto *contents = m_state->jsonContents();
     const bool open = m_state->hasFiles() && contents && !contents->empty();
-    if (m_fresh && m_set == m_state->setGeneration() && m_revision == m_state->contentsRevision())
-        return;
-    m_fresh = true;
-    m_set = m_state->setGeneration();
-    m_revision = m_state->contentsRevision();
-    ++m_generation;
-    m_places = open ? rowsMissingTexts(*contents) : std::vector<RowPlace>{};
-    m_keys.resize(m_places.size());
-    const std::size_t groups = open ? contents->front().size() : 0;
-    m_groupStart.assign(groups + 1, 0);
-    for (std::size_t i = 0; i < m_places.size(); ++i) {
-        m_keys[i] = std::uint32_t(m_places[i].key);
-        ++m_groupStart[std::size_t(m_places[i].group) + 1];
+    if (!open) {
+        m_rows.clear();
+    } else if (m_whole) {
+        m_rows.recountAll(*contents);
+    } else {
+        for (const KeyRef &place : m_changed)
+            m_rows.changed(*contents, place);
     }
-    for (std::size_t g = 0; g < groups; ++g)
-        m_groupStart[g + 1] += m_groupStart[g];
-    if (int(m_places.size()) != m_count) {
-        m_count = int(m_places.size());
+    m_whole = false;
+    m_changed.clear();
+    ++m_generation;
+    if (int(m_rows.places().size()) != m_count) {
+        m_count = int(m_rows.places().size());
         emit countChanged();
     }
     emit currentChanged();
@@ -111,10 +115,10 @@ void MissingRows::refresh()
 std::optional<RowPlace> MissingRows::step(bool backwards, RowPlace from)
 {
     refresh();
-    const int next = stepAmong(m_places, current(), backwards, from);
+    const int next = stepAmong(m_rows.places(), current(), backwards, from);
     if (next < 0)
         return std::nullopt;
-    return m_places[std::size_t(next)];
+    return m_rows.places()[std::size_t(next)];
 }
 
 } // namespace tallywick

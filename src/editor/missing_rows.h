@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "document/key_ref.h"
 #include "editor/search_hits.h"
+#include "views/missing_places.h"
 
 #include <QObject>
 
@@ -20,10 +22,13 @@ class MyHomePageState;
 /// filter is on, the group list shows only these rows, with the groups and
 /// objects above them, and Enter steps through them.
 ///
-/// While the filter is on, the rows are found again after every change of
-/// the contents or the set, at the first question asked after it (by the
-/// group list as it lays itself out) or else as the change is announced, so
-/// that every reader sees the rows of the contents as they are.
+/// While the filter is on, it follows the document's changes: each group a
+/// change touched is walked again (every group from it on, when a group came
+/// or went), at the first question asked after the change (by the group
+/// list as it lays itself out) or else when the edit ends, so that every
+/// reader sees the rows of the contents as they are. The filter walks the
+/// whole set when it comes on and when the set is replaced under it. The
+/// current row stays current while it still misses a text.
 class MissingRows : public QObject
 {
     Q_OBJECT
@@ -65,19 +70,18 @@ signals:
     void currentChanged();
 
 private:
+    /// Brings the rows up to the contents: every group, or those of the
+    /// changes told since.
     void refresh();
 
     MyHomePageState *m_state;
     bool m_active = false;
-    bool m_fresh = false;
-    quint64 m_set = 0;
-    quint64 m_revision = 0;
+    /// The whole set is to be walked, and the places changed since the rows
+    /// were last brought up to the contents.
+    bool m_whole = false;
+    std::vector<KeyRef> m_changed;
     quint64 m_generation = 1;
-    std::vector<RowPlace> m_places;
-    /// The `key` of each place, and where each group's start among them
-    /// (one more entry than groups).
-    std::vector<std::uint32_t> m_keys;
-    std::vector<std::size_t> m_groupStart;
+    MissingPlaces m_rows;
     int m_count = 0;
 };
 

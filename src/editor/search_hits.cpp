@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/search_hits.h"
 
+#include "document/language_set.h"
 #include "editor/current_row.h"
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
@@ -85,9 +86,17 @@ SearchHits::SearchHits(MyHomePageState *state)
 
     connect(state, &MyHomePageState::searchTextChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::isSearchingChanged, this, &SearchHits::restart);
-    connect(state, &MyHomePageState::contentsChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::filesChanged, this, &SearchHits::restart);
     connect(state, &MyHomePageState::setChanged, this, &SearchHits::restart);
+    LanguageSet *document = state->document();
+    connect(document, &LanguageSet::setReplaced, this, &SearchHits::restart);
+    connect(document, &LanguageSet::aboutToChange, this, [this](const KeyRef &place) {
+        if (m_active)
+            m_touched.push_back({place, m_state->document()->groupIndex(place.group)});
+    });
+    // After the "missing" filter's own slot: with the filter on, the hits
+    // are among its rows.
+    connect(document, &LanguageSet::contentsChanged, this, &SearchHits::followEdit);
     connect(state->missingRows(), &MissingRows::activeChanged, this, &SearchHits::restart);
     // A hit stepped to belongs to its search text: another text, or the end
     // of search, leaves no row current.
@@ -115,10 +124,10 @@ void SearchHits::restart()
     const bool active = m_state->isSearching() && m_state->hasFiles()
         && m_state->searchText() != MyHomePageState::noSearchText;
     m_timer.stop();
+    m_touched.clear();
     const bool hadHits = !m_places.empty();
     m_places.clear();
-    m_cursor = {};
-    m_stack.clear();
+    m_walk = {};
     m_needle = active ? SearchNeedle(m_state->searchText()) : SearchNeedle();
     if (active != m_active) {
         m_active = active;
@@ -148,34 +157,48 @@ void SearchHits::runSlice(qint64 budgetMs)
         setCounting(false);
         return;
     }
+    const std::size_t before = m_places.size();
+    // Nothing in the contents changes between two slices: a change while
+    // the count runs starts it again.
+    const bool done = walkHits(m_walk, contents->front().size(), budgetMs, m_places);
+    if (m_places.size() != before) {
+        emit countChanged();
+        emit currentChanged();
+    }
+    if (done)
+        setCounting(false);
+}
+
+bool SearchHits::walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, std::vector<RowPlace> &hits) const
+{
+    const auto *contents = m_state->jsonContents();
+    if (!contents || contents->empty())
+        return true;
     QElapsedTimer clock;
     clock.start();
-    const std::size_t before = m_places.size();
     const auto &reference = contents->front();
+    endGroup = std::min(endGroup, reference.size());
     const std::size_t files = std::min<std::size_t>(std::size_t(m_state->languageCount()), contents->size());
     // With the "missing" filter on, only the rows it shows are counted.
     MissingRows *missing = m_state->missingRows()->active() ? m_state->missingRows() : nullptr;
 
     // A walk of each group's keys at every depth, in row order, with each
     // file's object at the same place beside the reference's. It stops
-    // between keys when the slice runs out and goes on from there: nothing
-    // in the contents changes in between, since every change starts the
-    // count again.
+    // between keys when the budget runs out and goes on from there.
     int sinceCheck = 0;
-    bool outOfTime = false;
-    while (!outOfTime && std::size_t(m_cursor.group) < reference.size()) {
-        if (m_stack.empty()) {
-            const auto &entry = *(reference.begin() + m_cursor.group);
+    while (std::size_t(walk.cursor.group) < endGroup) {
+        if (walk.stack.empty()) {
+            const auto &entry = *(reference.begin() + walk.cursor.group);
             Frame frame{groupObjectOf(reference, entry.key()), 0, std::vector<const boost::json::object *>(files)};
             for (std::size_t f = 0; f < files; ++f)
                 frame.files[f] = groupObjectOf((*contents)[f], entry.key());
-            m_stack.push_back(std::move(frame));
-            m_cursor.key = 0;
+            walk.stack.push_back(std::move(frame));
+            walk.cursor.key = 0;
         }
-        while (!m_stack.empty()) {
-            Frame &top = m_stack.back();
+        while (!walk.stack.empty()) {
+            Frame &top = walk.stack.back();
             if (!top.object || top.next >= top.object->size()) {
-                m_stack.pop_back();
+                walk.stack.pop_back();
                 continue;
             }
             const auto &item = *(top.object->begin() + top.next++);
@@ -188,36 +211,82 @@ void SearchHits::runSlice(qint64 budgetMs)
                 if (it != top.files[f]->end() && it->value().is_string())
                     hit = m_needle.foundIn(boost::json::string_view(it->value().get_string()));
             }
-            if (hit && (!missing || missing->contains(m_cursor)))
-                m_places.push_back(m_cursor);
-            ++m_cursor.key;
+            if (hit && (!missing || missing->contains(walk.cursor)))
+                hits.push_back(walk.cursor);
+            ++walk.cursor.key;
             if (item.value().is_object()) {
                 Frame below{&item.value().get_object(), 0, std::vector<const boost::json::object *>(files)};
                 for (std::size_t f = 0; f < files; ++f) {
                     const boost::json::value *value = top.files[f] ? top.files[f]->if_contains(key) : nullptr;
                     below.files[f] = value ? value->if_object() : nullptr;
                 }
-                m_stack.push_back(std::move(below)); // `top` may move
+                walk.stack.push_back(std::move(below)); // `top` may move
             }
             if (budgetMs >= 0 && ++sinceCheck == 64) {
                 sinceCheck = 0;
-                if (clock.elapsed() >= budgetMs) {
-                    outOfTime = true;
-                    break;
-                }
+                if (clock.elapsed() >= budgetMs)
+                    return false;
             }
         }
-        if (m_stack.empty()) {
-            ++m_cursor.group;
-            m_cursor.key = 0;
+        ++walk.cursor.group;
+        walk.cursor.key = 0;
+    }
+    return true;
+}
+
+void SearchHits::followEdit()
+{
+    std::vector<Touched> touched = std::move(m_touched);
+    m_touched.clear();
+    if (!m_active)
+        return;
+    if (m_counting) {
+        // The walk under way may stand past a place that changed.
+        restart();
+        return;
+    }
+    // The groups to count again, and the first one whose index may have
+    // moved (a group came, went or was replaced): from there on, all.
+    const LanguageSet *document = m_state->document();
+    int onward = -1;
+    std::vector<int> groups;
+    for (const Touched &t : touched) {
+        const int after = document->groupIndex(t.place.group);
+        if (t.place.isGroup() || after != t.groupBefore) {
+            int from = std::min(after, t.groupBefore);
+            if (from < 0)
+                from = std::max(after, t.groupBefore);
+            if (from >= 0 && (onward < 0 || from < onward))
+                onward = from;
+        } else if (after >= 0) {
+            groups.push_back(after);
         }
     }
-    if (m_places.size() != before) {
-        emit countChanged();
-        emit currentChanged();
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    for (const int group : groups) {
+        if (onward < 0 || group < onward)
+            recount(std::size_t(group), false);
     }
-    if (std::size_t(m_cursor.group) >= reference.size())
-        setCounting(false);
+    if (onward >= 0)
+        recount(std::size_t(onward), true);
+}
+
+void SearchHits::recount(std::size_t group, bool onward)
+{
+    const auto *contents = m_state->jsonContents();
+    const std::size_t groups = contents && !contents->empty() ? contents->front().size() : 0;
+    const auto from = std::lower_bound(m_places.begin(), m_places.end(), RowPlace{int(group), -1});
+    const auto to = onward ? m_places.end() : std::lower_bound(from, m_places.end(), RowPlace{int(group) + 1, -1});
+    std::vector<RowPlace> hits;
+    RowWalk walk{{int(group), 0}, {}};
+    walkHits(walk, onward ? groups : group + 1, -1, hits);
+    if (std::equal(from, to, hits.begin(), hits.end()))
+        return;
+    const auto at = m_places.erase(from, to);
+    m_places.insert(at, hits.begin(), hits.end());
+    emit countChanged();
+    emit currentChanged();
 }
 
 std::optional<RowPlace> SearchHits::step(bool backwards, RowPlace from)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "document/key_ref.h"
 #include "editor/current_row.h"
 
 #include <QByteArray>
@@ -56,8 +57,11 @@ int stepAmong(const std::vector<RowPlace> &places, int current, bool backwards, 
 /// Counts the string rows that the search text hits, in all groups whether
 /// expanded or not (only those the "missing" filter shows, while it is on),
 /// and keeps their places so that Enter can step through them. The count runs in short slices between events, and only once typing
-/// pauses, so that typing never waits for it; each new search text, each
-/// change of the contents and each new set starts it again.
+/// pauses, so that typing never waits for it; each new search text and each
+/// new set starts it again. Once it is whole, it follows the document's
+/// changes: each group an edit touched is counted again (every group from it
+/// on, when a group came or went), and the other hits, the current one
+/// among them, stay. An edit while the count runs starts it again.
 class SearchHits : public QObject
 {
     Q_OBJECT
@@ -104,24 +108,46 @@ signals:
     void currentChanged();
 
 private:
-    void restart();
-    void runSlice(qint64 budgetMs);
-    void setCounting(bool counting);
-
-    MyHomePageState *m_state;
-    QTimer m_timer;
-    SearchNeedle m_needle;
-    std::vector<RowPlace> m_places;
-    /// Where the count stands: the group and row next to look at, and the
-    /// objects above that row (the reference's, and each file's beside it).
-    RowPlace m_cursor;
+    /// Where a walk of the rows stands: the group and row next to look at,
+    /// and the objects above that row (the reference's, and each file's
+    /// beside it).
     struct Frame
     {
         const boost::json::object *object;
         std::size_t next;
         std::vector<const boost::json::object *> files;
     };
-    std::vector<Frame> m_stack;
+    struct RowWalk
+    {
+        RowPlace cursor;
+        std::vector<Frame> stack;
+    };
+
+    void restart();
+    void runSlice(qint64 budgetMs);
+    /// Walks the rows from `walk` on up to group `endGroup`, adding the hits
+    /// to `hits`; stops early when `budgetMs` (unless negative) runs out.
+    /// True when it reached `endGroup`.
+    bool walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, std::vector<RowPlace> &hits) const;
+    /// Counts the hits of group `group` again, or of every group from it on.
+    void recount(std::size_t group, bool onward);
+    void setCounting(bool counting);
+    /// The edit has ended: counts again what its places touched.
+    void followEdit();
+
+    MyHomePageState *m_state;
+    /// The places of the edit under way, with the index of their group
+    /// before it (-1 where the reference had none).
+    struct Touched
+    {
+        KeyRef place;
+        int groupBefore;
+    };
+    std::vector<Touched> m_touched;
+    QTimer m_timer;
+    SearchNeedle m_needle;
+    std::vector<RowPlace> m_places;
+    RowWalk m_walk;
     bool m_active = false;
     bool m_counting = false;
 };

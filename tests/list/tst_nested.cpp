@@ -434,28 +434,24 @@ void NestedTest::completenessFollowsEveryChange()
 {
     // Of en.json's 12 texts: en holds 11 not empty, de 7, fr 8.
     Completeness &shares = *m_state->completeness();
-    QSignalSpy changed(&shares, &Completeness::changed);
-    QVERIFY(changed.wait(5000));
+    QTRY_VERIFY(!shares.counting());
     QCOMPARE(shares.shares(), (QVariantList{91, 58, 66}));
 
+    // Each change shows as it ends.
     m_state->editItemAt(App, {"MENU", "RECENT", "CLEAR"});
     m_state->valueText(2)->setText(QStringLiteral("Effacer"));
     m_state->saveItemChangesAt(QStringLiteral("APP"), {"MENU", "RECENT", "CLEAR"});
-    QVERIFY(changed.wait(5000));
     QCOMPARE(shares.shares(), (QVariantList{91, 58, 75}));
 
     m_state->deleteItemAt(QStringLiteral("ADF_VIEWER"), {"ACTIONS"});
-    QVERIFY(changed.wait(5000));
     // 9 texts left in en.json: en holds 8 not empty, de 7, fr 7.
     QCOMPARE(shares.shares(), (QVariantList{88, 77, 77}));
 
     m_state->undo();
     m_state->undo();
-    QVERIFY(changed.wait(5000));
     QCOMPARE(shares.shares(), (QVariantList{91, 58, 66}));
 
     m_state->reset();
-    QVERIFY(changed.wait(5000));
     QCOMPARE(shares.shares(), QVariantList());
 }
 
