@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/key_ref.h"
-#include "editor/current_row.h"
+#include "document/row_place.h"
 
 #include <boost/json/object.hpp>
 
