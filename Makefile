@@ -4,7 +4,8 @@
 # make package  install what is missing, build, make the Debian package
 BUILD ?= build
 # The core and its tests again, with AddressSanitizer and UBSan, and the
-# window for the monkey's replays.
+# window's QML module for the monkey's replays: nothing that only the main
+# tree runs (the window's executable, its package and the benchmarks).
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -23,7 +24,7 @@ build: deps $(BUILD)/build.ninja
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_GUI_TESTS=OFF
+		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_GUI_TESTS=OFF -DTALLYWICK_WINDOW=OFF -DTALLYWICK_BENCH=OFF
 
 build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

@@ -37,6 +37,23 @@ qt_add_qml_module(tallywick_qml
     RESOURCES ${TALLYWICK_QML_RESOURCES}
 )
 target_link_libraries(tallywick_qml PUBLIC tallywick_core Qt6::Quick Qt6::QuickControls2)
+# qmlcachegen turns every QML file into a C++ source, and each of them
+# includes the same Qt QML headers: they are parsed once, into a
+# precompiled header.
+target_precompile_headers(tallywick_qml PRIVATE
+    <QtQml/qqmlprivate.h> <QtQml/qjsengine.h> <QtQml/qjsprimitivevalue.h> <QtQml/qjsvalue.h>
+    <QtQml/qqmlcomponent.h> <QtQml/qqmlcontext.h> <QtQml/qqmlengine.h>
+    <QtCore/qdatetime.h> <QtCore/qobject.h> <QtCore/qstring.h> <QtCore/qstringlist.h>
+    <QtCore/qurl.h> <QtCore/qvariant.h>
+    <cmath> <limits> <type_traits>)
+
+target_include_directories(tallywick_qml PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/screen)
+
+# The window itself. A tree without it (the sanitizer tree) still builds the
+# module above, which the monkey runs.
+if(NOT TALLYWICK_WINDOW)
+    return()
+endif()
 
 # The native file-dialog service needs Qt Widgets, so it lives with the window.
 add_library(tallywick_dialog STATIC dialog/qt_file_dialog_service.cpp dialog/qt_file_dialog_service.h)
@@ -46,4 +63,3 @@ qt_add_executable(tallywick main.cpp)
 target_link_libraries(tallywick PRIVATE tallywick_qml tallywick_qmlplugin tallywick_dialog
     Qt6::Quick Qt6::QuickControls2 Qt6::Widgets)
 include(${PROJECT_SOURCE_DIR}/packaging/window_icon.cmake)
-target_include_directories(tallywick_qml PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/screen)

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The add sheet as a user meets it: its two modes, leaving and raising it
 // again, "Add" and its refusals, and the keyboard.
@@ -17,9 +18,8 @@ Item {
     }
     Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "AddSheet"
-        when: windowShown
 
         property var page
         property var editor
@@ -35,52 +35,25 @@ Item {
             failOnWarning(/.*/)
             page = createTemporaryObject(pageComponent, root)
             editor = page.editor
-            openSet(threeFiles)
-        }
-
-        function find(name, from) {
-            const item = findChild(from || page, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function openSet(files) {
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            openSet(page, threeFiles)
         }
 
         // The floating "+" in group mode; "+ String" of group `groupIndex`
         // (as the group list calls it) in string mode.
         function raise(groupMode, groupIndex) {
             if (groupMode)
-                mouseClick(find("plusButton"))
+                mouseClick(find(page, "plusButton"))
             else
                 editor.addStringPressed(groupIndex)
             // Built at its first raise.
-            sheet = find("addSheet")
+            sheet = find(page, "addSheet")
             tryCompare(sheet, "opened", true)
         }
 
-        function groupKeyField() { return find("groupKeyField", sheet.contentItem) }
-        function stringKeyField() { return find("stringKeyField", sheet.contentItem) }
+        function groupKeyField() { return find(sheet.contentItem, "groupKeyField") }
+        function stringKeyField() { return find(sheet.contentItem, "stringKeyField") }
 
-        function row(i) {
-            const list = find("valueRows", sheet.contentItem)
-            list.positionViewAtIndex(i, ListView.Contain)
-            const item = list.itemAtIndex(i)
-            verify(item, "no row " + i)
-            return item
-        }
-
-        function typeText(text) {
-            for (let i = 0; i < text.length; ++i)
-                keyClick(text[i])
-        }
+        function row(i) { return rowItem(find(sheet.contentItem, "valueRows"), i) }
 
         function typeInto(item, text) {
             mouseClick(item)
@@ -115,12 +88,12 @@ Item {
                 verify(field.inputMethodHints & Qt.ImhNoPredictiveText, "automatic correction is on")
                 verify(!field.activeFocus, "a key field took the focus")
             }
-            compare(find("valueRows", sheet.contentItem).count, 3)
+            compare(find(sheet.contentItem, "valueRows").count, 3)
             const names = ["en.json", "de.json", "fr.json"]
             for (let i = 0; i < 3; ++i) {
                 compare(row(i).field.text, "")
-                compare(find("hint", row(i)).text, names[i])
-                verify(find("hint", row(i)).visible)
+                compare(find(row(i), "hint").text, names[i])
+                verify(find(row(i), "hint").visible)
                 verify(!row(i).field.activeFocus)
             }
             // The disabled group key takes no input.
@@ -143,7 +116,7 @@ Item {
             typeInto(stringKeyField(), "typed")
             for (let i = 0; i < 3; ++i)
                 typeInto(row(i).field, "typed")
-            mouseClick(find("closeButton", sheet.contentItem))
+            mouseClick(find(sheet.contentItem, "closeButton"))
             tryCompare(sheet, "visible", false)
 
             raise(data.groupMode, 1)
@@ -154,7 +127,7 @@ Item {
                 compare(row(i).field.text, "")
                 verify(!row(i).field.activeFocus)
             }
-            verify(!find("addProblem", sheet.contentItem).visible)
+            verify(!find(sheet.contentItem, "addProblem").visible)
             // Nothing typed was added.
             compare(editor.isEdited, false)
         }
@@ -175,7 +148,7 @@ Item {
             typeInto(row(0).field, "one")
             typeInto(row(2).field, "three")
 
-            mouseClick(find("addButton", sheet.contentItem))
+            mouseClick(find(sheet.contentItem, "addButton"))
             tryCompare(sheet, "visible", false)
             compare(editor.isEdited, true)
             compare(revealed.count, 1)
@@ -183,9 +156,9 @@ Item {
             compare(revealed.signalArguments[0][1], "k")
 
             editor.editItemPressed(data.groupIndex, "k")
-            const edit = find("editSheet")
+            const edit = find(page, "editSheet")
             tryCompare(edit, "opened", true)
-            compare(find("groupKeyLabel", edit.contentItem).text, data.groupMode ? "new" : "h")
+            compare(find(edit.contentItem, "groupKeyLabel").text, data.groupMode ? "new" : "h")
             compare([editor.valueText(0).text, editor.valueText(1).text, editor.valueText(2).text],
                     ["one", "", "three"])
         }
@@ -196,12 +169,12 @@ Item {
             for (let i = 0; i < 30; ++i)
                 keys["k" + i] = "text " + i
             editor.reset()
-            openSet([{ name: "en.json", text: JSON.stringify({ g: keys }) },
-                     { name: "de.json", text: JSON.stringify({ g: keys }) }])
-            const list = find("groupListView")
+            openSet(page, [{ name: "en.json", text: JSON.stringify({ g: keys }) },
+                           { name: "de.json", text: JSON.stringify({ g: keys }) }])
+            const list = find(page, "groupListView")
             const header = list.itemAtIndex(editor.groupList.headerRow(0))
-            mouseClick(find("addStringButton", header))
-            sheet = find("addSheet")
+            mouseClick(find(header, "addStringButton"))
+            sheet = find(page, "addSheet")
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "ADD STRING")
             compare(groupKeyField().text, "g")
@@ -216,7 +189,7 @@ Item {
                 const added = list.itemAtIndex(at)
                 return added && added.y >= list.contentY && added.y + added.height <= list.contentY + list.height
             }, 2000, "the new row is not in view")
-            compare(find("valueText", find("valueCell1", list.itemAtIndex(at))).text, "neu")
+            compare(find(find(list.itemAtIndex(at), "valueCell1"), "valueText").text, "neu")
         }
 
         function test_refusalIsShownInTheSheet_data() {
@@ -240,8 +213,8 @@ Item {
                 typeInto(stringKeyField(), data.stringKey)
             typeInto(row(0).field, "text")
 
-            mouseClick(find("addButton", sheet.contentItem))
-            const problem = find("addProblem", sheet.contentItem)
+            mouseClick(find(sheet.contentItem, "addButton"))
+            const problem = find(sheet.contentItem, "addProblem")
             compare(problem.text, data.message)
             verify(problem.visible)
             verify(sheet.opened)
@@ -255,9 +228,9 @@ Item {
 
         function test_keyboard() {
             raise(true)
-            const add = find("addButton", sheet.contentItem)
+            const add = find(sheet.contentItem, "addButton")
             const order = [groupKeyField(), stringKeyField(), row(0).field, row(1).field, row(2).field, add,
-                           find("closeButton", sheet.contentItem)]
+                           find(sheet.contentItem, "closeButton")]
             for (let i = 0; i < order.length; ++i) {
                 keyClick(Qt.Key_Tab)
                 verify(order[i].activeFocus, "Tab number " + (i + 1) + " missed " + order[i].objectName)

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The whole window: its title names the open set, and with unsaved changes
 // closing it asks first (Save, Discard or Cancel).
@@ -11,7 +12,6 @@ Item {
     width: 1200
     height: 800
 
-    Component { id: signalSpy; SignalSpy {} }
 
     // The whole window, for the question before closing.
     Component {
@@ -19,9 +19,8 @@ Item {
         Main {}
     }
 
-    TestCase {
+    EditorTestCase {
         name: "CloseQuestion"
-        when: windowShown
 
         function init() {
             failOnWarning(/.*/)
@@ -39,11 +38,7 @@ Item {
             const window = createTemporaryObject(windowComponent, root)
             const page = findChild(window.contentItem, "page")
             const editor = page.editor
-            const paths = [TestSupport.writeFile("close.json", '{"g": {"a": "A"}}')]
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(window, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            const paths = openSet(page, [{ name: "close.json", text: '{"g": {"a": "A"}}' }])
             compare(window.title, "close.json \u2014 tallywick")
             editor.deleteItem("g", "a")
             compare(window.title, "*close.json \u2014 tallywick")
@@ -70,12 +65,8 @@ Item {
             const window = createTemporaryObject(windowComponent, root)
             const page = findChild(window.contentItem, "page")
             const editor = page.editor
-            const paths = [TestSupport.writeFile("soon.json", '{"g": {"a": "A"}}'),
-                           TestSupport.writeFile("soon-de.json", '{"g": {"a": "Ad"}}')]
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(window, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            openSet(page, [{ name: "soon.json", text: '{"g": {"a": "A"}}' },
+                           { name: "soon-de.json", text: '{"g": {"a": "Ad"}}' }])
 
             editor.toggleGroup(0)
             const list = findChild(page, "groupListView")

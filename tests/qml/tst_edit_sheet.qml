@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The edit sheet as a user meets it: what it shows for a row, typing and
 // "Save changes", every way of leaving it without saving, and the keyboard.
@@ -17,9 +18,8 @@ Item {
     }
     Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "EditSheet"
-        when: windowShown
 
         property var page
         property var editor
@@ -38,36 +38,14 @@ Item {
             editor = page.editor
         }
 
-        function find(name, from) {
-            const item = findChild(from || page, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function openSet(files) {
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
-        }
-
         function raise(groupIndex, stringKey) {
             editor.editItemPressed(groupIndex, stringKey)
             // Built at its first raise.
-            sheet = find("editSheet")
+            sheet = find(page, "editSheet")
             tryCompare(sheet, "opened", true)
         }
 
-        function row(i) {
-            const list = find("valueRows", sheet.contentItem)
-            list.positionViewAtIndex(i, ListView.Contain)
-            const item = list.itemAtIndex(i)
-            verify(item, "no row " + i)
-            return item
-        }
+        function row(i) { return rowItem(find(sheet.contentItem, "valueRows"), i) }
 
         function fieldTexts() {
             const texts = []
@@ -76,80 +54,75 @@ Item {
             return texts
         }
 
-        function typeText(text) {
-            for (let i = 0; i < text.length; ++i)
-                keyClick(text[i])
-        }
-
         function test_showsTheKeysAndOneRowPerFile() {
-            openSet(threeFiles)
+            openSet(page, threeFiles)
             raise(0, "b")
 
             compare(sheet.height, 800)
             compare(sheet.title, "EDIT STRING")
-            const groupKey = find("groupKeyLabel", sheet.contentItem)
+            const groupKey = find(sheet.contentItem, "groupKeyLabel")
             compare(groupKey.text, "g")
             verify(groupKey.font.bold)
             compare(groupKey.font.pixelSize, 20)
-            compare(find("stringKeyLabel", sheet.contentItem).text, "b")
+            compare(find(sheet.contentItem, "stringKeyLabel").text, "b")
 
-            compare(find("valueRows", sheet.contentItem).count, 3)
+            compare(find(sheet.contentItem, "valueRows").count, 3)
             compare(fieldTexts(), ["B", "Bd", ""])
             const missing = row(2)
-            compare(find("fileName", missing).text, "fr.json")
+            compare(find(missing, "fileName").text, "fr.json")
             compare(missing.height, 160)
             compare(missing.field.height >= 140 - 1, true)
-            const hint = find("hint", missing)
+            const hint = find(missing, "hint")
             verify(hint.visible)
             compare(hint.text, "fr.json")
             compare(hint.font.pixelSize, 12)
-            verify(!find("hint", row(0)).visible)
+            verify(!find(row(0), "hint").visible)
             for (let i = 0; i < 3; ++i)
                 verify(!row(i).field.activeFocus, "field " + i + " took the focus")
         }
 
         function test_aTapOnAStringRowRaisesItAndTheListShowsWhatWasSaved() {
-            openSet(threeFiles)
+            openSet(page, threeFiles)
             editor.toggleGroup(0)
-            const list = find("groupListView")
+            const list = find(page, "groupListView")
             const at = editor.groupList.stringRow(0, "b")
             list.positionViewAtIndex(at, ListView.Contain)
-            mouseClick(find("rowTapArea", list.itemAtIndex(at)))
-            sheet = find("editSheet")
+            mouseClick(find(list.itemAtIndex(at), "rowTapArea"))
+            sheet = find(page, "editSheet")
             tryCompare(sheet, "opened", true)
-            compare(find("stringKeyLabel", sheet.contentItem).text, "b")
+            compare(find(sheet.contentItem, "stringKeyLabel").text, "b")
             compare(fieldTexts(), ["B", "Bd", ""])
 
             mouseClick(row(1).field)
             typeText("2")
-            mouseClick(find("saveChangesButton", sheet.contentItem))
+            mouseClick(find(sheet.contentItem, "saveChangesButton"))
             tryCompare(sheet, "visible", false)
             tryCompare(editor, "isEdited", true, 10000)
             list.positionViewAtIndex(at, ListView.Contain)
-            const cell = find("valueText", find("valueCell1", list.itemAtIndex(at)))
+            const cell = find(find(list.itemAtIndex(at), "valueCell1"), "valueText")
             compare(cell.text, "Bd2")
         }
 
         function test_aNumberIsShownReadOnly() {
-            openSet(threeFiles)
+            openSet(page, threeFiles)
             raise(1, "x")
             compare(fieldTexts(), ["X", "7", "Xf"])
             verify(row(1).field.readOnly)
-            verify(find("lockedNote", row(1)).visible)
+            verify(find(row(1), "lockedNote").visible)
             verify(!row(0).field.readOnly)
-            verify(!find("lockedNote", row(0)).visible)
+            verify(!find(row(0), "lockedNote").visible)
 
             // Typing into it changes nothing, and saving keeps the number.
             mouseClick(row(1).field)
             typeText("9")
             compare(row(1).field.text, "7")
-            mouseClick(find("saveChangesButton", sheet.contentItem))
+            mouseClick(find(sheet.contentItem, "saveChangesButton"))
             raise(1, "x")
             compare(fieldTexts(), ["X", "7", "Xf"])
         }
 
         function test_saveChangesWritesAndMarksLater() {
-            openSet(threeFiles)
+            openSet(page, threeFiles)
             raise(0, "b")
             mouseClick(row(0).field)
             keyClick(Qt.Key_End)
@@ -161,12 +134,12 @@ Item {
             typeText("bf")
             const marked = signalSpy.createObject(page, { target: editor, signalName: "isEditedChanged" })
 
-            mouseClick(find("saveChangesButton", sheet.contentItem))
+            mouseClick(find(sheet.contentItem, "saveChangesButton"))
             tryCompare(sheet, "visible", false)
             compare(editor.isEdited, false)
             marked.wait(10000)
             compare(editor.isEdited, true)
-            compare(find("saveButton").enabled, true)
+            compare(find(page, "saveButton").enabled, true)
 
             raise(0, "b")
             compare(fieldTexts(), ["B2\nx", "Bd", "bf"])
@@ -177,10 +150,10 @@ Item {
             for (let i = 1; i <= 30; ++i)
                 lines.push("line " + i)
             const text = lines.join("\n")
-            openSet([{ name: "en.json", text: JSON.stringify({ g: { k: text } }) }])
+            openSet(page, [{ name: "en.json", text: JSON.stringify({ g: { k: text } }) }])
             raise(0, "k")
             const only = row(0)
-            compare(find("valueRows", sheet.contentItem).count, 1)
+            compare(find(sheet.contentItem, "valueRows").count, 1)
             compare(only.field.text, text)
             compare(only.height, 160)
             const box = only.field.parent.parent
@@ -188,7 +161,7 @@ Item {
             verify(box.contentHeight > 140, "the text is not taller than its field")
 
             // Saving without a change gives the file its own text back.
-            mouseClick(find("saveChangesButton", sheet.contentItem))
+            mouseClick(find(sheet.contentItem, "saveChangesButton"))
             raise(0, "k")
             compare(row(0).field.text, text)
         }
@@ -203,7 +176,7 @@ Item {
         }
 
         function test_leavingWithoutSavingWritesNothing(data) {
-            openSet(threeFiles)
+            openSet(page, threeFiles)
             raise(0, "a")
             mouseClick(row(0).field)
             typeText("typed")
@@ -212,13 +185,13 @@ Item {
             compare(editor.valueText(0).text, "Atyped")
 
             if (data.tag === "Cancel") {
-                mouseClick(find("cancelButton", sheet.contentItem))
+                mouseClick(find(sheet.contentItem, "cancelButton"))
             } else if (data.tag === "Escape") {
                 keyClick(Qt.Key_Escape)
             } else if (data.tag === "tap on the dimmed screen") {
                 mouseClick(root, root.width / 2, 50)
             } else {
-                const header = find("sheetHeader", sheet.contentItem)
+                const header = find(sheet.contentItem, "sheetHeader")
                 mouseDrag(header, header.width / 2, 25, 0, sheet.height / 2)
             }
             tryCompare(sheet, "visible", false)
@@ -230,10 +203,10 @@ Item {
         }
 
         function test_keyboard() {
-            openSet(threeFiles)
+            openSet(page, threeFiles)
             raise(0, "c")
-            const save = find("saveChangesButton", sheet.contentItem)
-            const cancel = find("cancelButton", sheet.contentItem)
+            const save = find(sheet.contentItem, "saveChangesButton")
+            const cancel = find(sheet.contentItem, "cancelButton")
 
             keyClick(Qt.Key_Tab)
             verify(row(0).field.activeFocus, "Tab goes to the first field")
@@ -270,9 +243,9 @@ Item {
             const files = []
             for (let i = 0; i < 12; ++i)
                 files.push({ name: "lang" + i + ".json", text: '{"g": {"k": "text ' + i + '"}}' })
-            openSet(files)
+            openSet(page, files)
             raise(0, "k")
-            const list = find("valueRows", sheet.contentItem)
+            const list = find(sheet.contentItem, "valueRows")
             compare(list.count, 12)
             verify(list.itemAtIndex(11) === null, "every row was built")
 

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The frame as a user meets it: which controls are enabled in each state of
 // the language file set, and what the darkmode switch and the sheets do.
@@ -21,9 +22,8 @@ Item {
         LoadingIndicator { loading: false; progress: 0 }
     }
 
-    TestCase {
+    EditorTestCase {
         name: "Frame"
-        when: windowShown
 
         property var page
         property var editor
@@ -34,21 +34,15 @@ Item {
             editor = page.editor
         }
 
-        function find(name) {
-            const item = findChild(page, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
         // As text, so that a failure shows which control is off.
         function enabledStates() {
             // The "+" is built with the first set; before, there is none.
             const plus = findChild(page, "plusButton")
             return JSON.stringify({
-                open: find("openButton").enabled,
-                save: find("saveButton").enabled,
-                reset: find("resetButton").enabled,
-                search: find("searchButton").enabled,
+                open: find(page, "openButton").enabled,
+                save: find(page, "saveButton").enabled,
+                reset: find(page, "resetButton").enabled,
+                search: find(page, "searchButton").enabled,
                 plusShown: plus !== null && plus.visible,
                 plusEnabled: plus !== null && plus.enabled
             })
@@ -58,23 +52,13 @@ Item {
             return JSON.stringify(states)
         }
 
-        function openSet(files) {
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            mouseClick(find("openButton"))
-            finished.wait(20000)
-        }
-
         Component { id: signalSpy; SignalSpy {} }
 
         function test_enablingInEveryState() {
             compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
                                        plusShown: false, plusEnabled: false }), "no set")
 
-            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }])
+            openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
             compare(enabledStates(), expected({ open: false, save: false, reset: true, search: true,
                                        plusShown: true, plusEnabled: true }), "set open")
 
@@ -82,27 +66,27 @@ Item {
             compare(enabledStates(), expected({ open: false, save: true, reset: true, search: true,
                                        plusShown: true, plusEnabled: true }), "unsaved changes")
 
-            mouseClick(find("resetButton"))
+            mouseClick(find(page, "resetButton"))
             compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
                                        plusShown: false, plusEnabled: false }), "after reset")
 
-            openSet([{ name: "a.json", text: '{"x": {}}' }, { name: "b.json", text: '{"y": {}}' }])
+            openSet(page, [{ name: "a.json", text: '{"x": {}}' }, { name: "b.json", text: '{"y": {}}' }], "button")
             compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
                                        plusShown: true, plusEnabled: false }), "rejected set")
         }
 
         function test_darkModeSwitchTogglesFromAnywhereOnIt() {
-            const darkSwitch = find("darkModeSwitch")
-            const check = find("darkModeCheck")
+            const darkSwitch = find(page, "darkModeSwitch")
+            const check = find(page, "darkModeCheck")
             verify(editor.isDarkMode)
             verify(check.checked)
-            compare(find("appBar").color, Qt.color("#0D47A1"))
+            compare(find(page, "appBar").color, Qt.color("#0D47A1"))
 
             mouseClick(darkSwitch, darkSwitch.width - 8, darkSwitch.height / 2)
             verify(!editor.isDarkMode)
             verify(!check.checked)
-            compare(find("appBar").color, Qt.color("#1E88E5"))
-            compare(find("bottomBar").color, Qt.color("#1E88E5"))
+            compare(find(page, "appBar").color, Qt.color("#1E88E5"))
+            compare(find(page, "bottomBar").color, Qt.color("#1E88E5"))
 
             // The check box itself takes no input, but a tap on it still
             // reaches the switch.
@@ -111,18 +95,18 @@ Item {
         }
 
         function test_searchFieldShownOnlyWhileSearching() {
-            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }])
-            const box = find("searchBox")
+            openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
+            const box = find(page, "searchBox")
             verify(!box.visible)
-            mouseClick(find("searchButton"))
+            mouseClick(find(page, "searchButton"))
             verify(box.visible)
-            mouseClick(find("searchButton"))
+            mouseClick(find(page, "searchButton"))
             verify(!box.visible)
         }
 
         function test_ctrlFPutsTheCursorInTheSearchField() {
-            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }])
-            const field = find("searchField")
+            openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
+            const field = find(page, "searchField")
             // Off: Ctrl+F switches search on, and what is typed next is searched.
             keySequence(StandardKey.Find)
             verify(editor.isSearching)
@@ -137,21 +121,21 @@ Item {
             keyClick(Qt.Key_Escape)
             verify(!editor.isSearching)
             compare(editor.searchText, "---**")
-            verify(!find("searchBox").visible)
+            verify(!find(page, "searchBox").visible)
         }
 
         function test_versionLinkRaisesDownloadSheetEvenWithNoSet() {
-            mouseClick(find("versionLink"))
+            mouseClick(find(page, "versionLink"))
             // Built at its first raise.
-            const sheet = find("downloadSheet")
+            const sheet = find(page, "downloadSheet")
             tryCompare(sheet, "opened", true)
             compare(sheet.height, root.height * 0.8)
-            compare(find("sheetHeader").color, editor.primaryDark)
+            compare(find(page, "sheetHeader").color, editor.primaryDark)
             // Escape closes the sheet as a tap outside it does.
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "visible", false)
 
-            mouseClick(find("versionLink"))
+            mouseClick(find(page, "versionLink"))
             tryCompare(sheet, "opened", true)
             mouseClick(root, root.width / 2, 20)
             tryCompare(sheet, "visible", false)
@@ -174,19 +158,19 @@ Item {
 
         function test_messageBarShowsOneTextAtATime() {
             TestSupport.queuePick([])
-            mouseClick(find("openButton"))
+            mouseClick(find(page, "openButton"))
             // Built with the first message.
             tryVerify(() => findChild(page, "messageBar") !== null)
-            const bar = find("messageBar")
+            const bar = find(page, "messageBar")
             tryCompare(bar, "visible", true)
-            compare(find("messageText").text, "Not supported: you have to select at least one json file")
+            compare(find(page, "messageText").text, "Not supported: you have to select at least one json file")
             compare(editor.message.duration, 4000)
             // A second text replaces the first and keeps the bar up.
             const changed = signalSpy.createObject(page, { target: editor.message, signalName: "changed" })
-            mouseClick(find("openButton"))
+            mouseClick(find(page, "openButton"))
             changed.wait(10000)
             verify(bar.visible)
-            verify(!find("messageAction").visible, "a plain message offers no action")
+            verify(!find(page, "messageAction").visible, "a plain message offers no action")
             // Ending it hides it.
             editor.message.expire()
             compare(bar.visible, false)

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The language header and the group list as a user meets them: sets loaded
 // through the fake dialog from real files, rows tapped and deleted with the
@@ -21,9 +22,8 @@ Item {
     // announced after a spy made for one wait is gone.
     SignalSpy { id: frames; signalName: "frameSwapped" }
 
-    TestCase {
+    EditorTestCase {
         name: "GroupList"
-        when: windowShown
 
         property var page
         property var editor
@@ -39,31 +39,7 @@ Item {
             model = editor.groupList
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function openSet(files) {
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            mouseClick(find(page, "openButton"))
-            finished.wait(20000)
-        }
-
-        // The delegate that shows `row`, scrolled into view first.
-        function rowItem(row) {
-            list.positionViewAtIndex(row, ListView.Contain)
-            const item = list.itemAtIndex(row)
-            verify(item, "row " + row + " is not built")
-            return item
-        }
-
-        function headerItem(group) { return rowItem(model.headerRow(group)) }
+        function headerItem(group) { return rowItem(list, model.headerRow(group)) }
         function expandedAt(group) { return headerItem(group).expanded }
 
         function groups(count, keysPerGroup) {
@@ -85,7 +61,7 @@ Item {
         }
 
         function test_oneFileHasTwoHalfWidthColumns() {
-            openSet([{ name: "en.json", text: '{"g": {"hello": "Hello"}}' }])
+            openSet(page, [{ name: "en.json", text: '{"g": {"hello": "Hello"}}' }], "button")
             const cells = find(page, "headerCells")
             compare(cells.children.length, 2) // the language's cell and the repeater
             compare(find(page, "headerCell0").width, 600)
@@ -93,7 +69,7 @@ Item {
             compare(find(find(page, "headerCell1"), "languageName").text, "en.json")
 
             editor.toggleGroup(0)
-            const row = rowItem(1)
+            const row = rowItem(list, 1)
             compare(row.kind, GroupListModel.StringRow)
             compare(find(row, "keyCell").width, 600)
             compare(cellTexts(row), ["Hello"])
@@ -102,18 +78,18 @@ Item {
         }
 
         function test_everyLanguageKeepsItsColumn() {
-            openSet([
+            openSet(page, [
                 { name: "en.json", text: '{"g": {"a": "A-en", "b": "B-en", "c": "C-en", "d": ""}}' },
                 { name: "de.json", text: '{"g": {"a": "A-de", "c": 3, "d": "D-de"}}' },
                 { name: "fr.json", text: '{"g": {"a": "A-fr", "b": "B-fr", "c": "C-fr", "d": "D-fr"}}' }
-            ])
+            ], "button")
             editor.toggleGroup(0)
             compare(find(page, "headerCell1").width, 300)
             compare(find(find(page, "headerCell2"), "languageName").text, "de.json")
 
             // "b" is missing from the middle file: the French text stays under
             // the third name and the middle cell says what is there.
-            const b = rowItem(model.stringRow(0, "b"))
+            const b = rowItem(list, model.stringRow(0, "b"))
             compare(cellTexts(b), ["B-en", "missing", "B-fr"])
             const french = find(b, "valueCell2")
             const frenchName = find(page, "headerCell3")
@@ -121,39 +97,39 @@ Item {
                       1000, "the French text stands under the French name")
             verify(find(find(b, "valueCell1"), "valueText").opacity < 1)
 
-            const c = rowItem(model.stringRow(0, "c"))
+            const c = rowItem(list, model.stringRow(0, "c"))
             compare(cellTexts(c), ["C-en", "number", "C-fr"])
 
             // An empty text is an empty cell, not a missing one.
-            const d = rowItem(model.stringRow(0, "d"))
+            const d = rowItem(list, model.stringRow(0, "d"))
             compare(cellTexts(d), ["", "D-de", "D-fr"])
             compare(find(find(d, "valueCell0"), "valueText").opacity, 1)
         }
 
         function test_titlesStripsAndArrows() {
-            openSet([{ name: "en.json", text: groups(12, 2) }])
+            openSet(page, [{ name: "en.json", text: groups(12, 2) }], "button")
             compare(find(headerItem(0), "groupTitle").text, "(1)  g0")
             compare(find(headerItem(9), "groupTitle").text, "(10)  g9")
 
             // Collapsed after loading: arrow down, strip below the header.
             const header = headerItem(3)
             compare(find(header, "groupArrow").name, "arrowDown")
-            const strip = rowItem(model.headerRow(3) + 1)
+            const strip = rowItem(list, model.headerRow(3) + 1)
             compare(strip.kind, GroupListModel.StripRow)
             compare(strip.height, 15)
 
             mouseClick(find(strip, "expandStrip"))
             compare(expandedAt(3), true)
             compare(find(headerItem(3), "groupArrow").name, "arrowUp")
-            compare(rowItem(model.headerRow(3) + 1).kind, GroupListModel.StringRow)
+            compare(rowItem(list, model.headerRow(3) + 1).kind, GroupListModel.StringRow)
 
             mouseClick(find(headerItem(3), "groupTitle"))
             compare(expandedAt(3), false)
-            compare(rowItem(model.headerRow(3) + 1).kind, GroupListModel.StripRow)
+            compare(rowItem(list, model.headerRow(3) + 1).kind, GroupListModel.StripRow)
         }
 
         function test_expandedGroupStaysExpandedAfterScrolling() {
-            openSet([{ name: "en.json", text: groups(80, 3) }])
+            openSet(page, [{ name: "en.json", text: groups(80, 3) }], "button")
             mouseClick(find(headerItem(1), "groupTitle"))
             verify(expandedAt(1))
 
@@ -164,7 +140,7 @@ Item {
             const header = headerItem(1)
             compare(header.expanded, true)
             compare(find(header, "groupArrow").name, "arrowUp")
-            compare(rowItem(model.headerRow(1) + 1).stringKey, "k0")
+            compare(rowItem(list, model.headerRow(1) + 1).stringKey, "k0")
         }
 
         function test_deleteRemovesKeyEverywhereAndMarksEdited() {
@@ -179,7 +155,7 @@ Item {
             const heightBefore = model.contentHeight
             const rowsBefore = list.count
 
-            mouseClick(find(rowItem(model.stringRow(0, "b")), "deleteButton"))
+            mouseClick(find(rowItem(list, model.stringRow(0, "b")), "deleteButton"))
 
             verify(editor.isEdited)
             verify(find(page, "editedMark").visible)
@@ -187,7 +163,7 @@ Item {
             compare(list.count, rowsBefore - 1)
             compare(model.contentHeight, heightBefore - 45)
             compare(model.stringRow(0, "b"), -1)
-            compare(rowItem(model.headerRow(0) + 2).stringKey, "c")
+            compare(rowItem(list, model.headerRow(0) + 2).stringKey, "c")
             compare(editor.groupList.cellKind(0, "b", 0), GroupListModel.MissingCell)
             compare(editor.groupList.cellKind(0, "b", 1), GroupListModel.MissingCell)
             // The files on disk are not touched until "save".
@@ -195,17 +171,17 @@ Item {
         }
 
         function test_rowTapCallsTheEditSheet() {
-            openSet([{ name: "en.json", text: '{"first": {"x": "1"}, "second": {"y": "2"}}' }])
+            openSet(page, [{ name: "en.json", text: '{"first": {"x": "1"}, "second": {"y": "2"}}' }], "button")
             editor.toggleGroup(1)
             const edit = signalSpy.createObject(page, { target: editor, signalName: "editSheetRequested" })
-            mouseClick(find(rowItem(model.stringRow(1, "y")), "valueCell0"))
+            mouseClick(find(rowItem(list, model.stringRow(1, "y")), "valueCell0"))
             compare(edit.count, 1)
             compare(edit.signalArguments[0][0], "second")
             compare(edit.signalArguments[0][1], "y")
         }
 
         function test_plusStringCallsTheAddSheet() {
-            openSet([{ name: "en.json", text: '{"first": {"x": "1"}, "second": {"y": "2"}}' }])
+            openSet(page, [{ name: "en.json", text: '{"first": {"x": "1"}, "second": {"y": "2"}}' }], "button")
             const add = signalSpy.createObject(page, { target: editor, signalName: "addSheetRequested" })
             mouseClick(find(headerItem(1), "addStringButton"))
             compare(add.count, 1)
@@ -216,7 +192,7 @@ Item {
         }
 
         function test_addLanguageRaisesItsSheet() {
-            openSet([{ name: "en.json", text: groups(3, 2) }])
+            openSet(page, [{ name: "en.json", text: groups(3, 2) }], "button")
             const rows = list.count
             mouseClick(find(page, "addLanguageButton"))
             const sheet = find(page, "addLanguageSheet") // built at its first raise
@@ -233,11 +209,11 @@ Item {
             compare(editor.languageCount, 2)
             verify(editor.isEdited)
             editor.toggleGroup(0)
-            compare(cellTexts(rowItem(1)), ["text 0.0", "missing"])
+            compare(cellTexts(rowItem(list, 1)), ["text 0.0", "missing"])
         }
 
         function test_rejectedSetShowsNoCellsAndNoGroups() {
-            openSet([{ name: "a.json", text: '{"x": {"k": "v"}}' }, { name: "b.json", text: '{"y": {"k": "v"}}' }])
+            openSet(page, [{ name: "a.json", text: '{"x": {"k": "v"}}' }, { name: "b.json", text: '{"y": {"k": "v"}}' }], "button")
             verify(!editor.hasFiles)
             verify(editor.hasFileNames)
             verify(find(page, "languageHeader").visible)
@@ -247,13 +223,13 @@ Item {
         }
 
         function test_widerWindowWidensEveryCell() {
-            openSet([{ name: "en.json", text: '{"g": {"k": "v"}}' }, { name: "de.json", text: '{"g": {"k": "w"}}' }])
+            openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }, { name: "de.json", text: '{"g": {"k": "w"}}' }], "button")
             editor.toggleGroup(0)
             compare(find(page, "headerCell1").width, 400)
             root.width = 1500
             compare(find(page, "headerCell0").width, 500)
             compare(find(page, "headerCell2").width, 500)
-            const row = rowItem(1)
+            const row = rowItem(list, 1)
             compare(find(row, "keyCell").width, 500)
             compare(find(row, "valueCell1").width, 500)
         }
@@ -274,7 +250,7 @@ Item {
         }
 
         function test_scrollOffsetLivesInTheState() {
-            openSet([{ name: "en.json", text: groups(200, 20) }])
+            openSet(page, [{ name: "en.json", text: groups(200, 20) }], "button")
             // Scrolled to group 50 by the view: the state has the exact offset.
             list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
             compare(editor.groupListScroll, model.rowTop(model.headerRow(50)))
@@ -303,7 +279,7 @@ Item {
         // Moves made right after a change of the rows, before the view drew
         // it, are the ones that stand: the change's own placing comes first.
         function test_aMoveRightAfterAChangeStands() {
-            openSet([{ name: "en.json", text: groups(200, 20) }])
+            openSet(page, [{ name: "en.json", text: groups(200, 20) }], "button")
             list.positionViewAtIndex(model.headerRow(50), ListView.Beginning)
 
             // Search on (every group expands, the rows are replaced), then
@@ -344,7 +320,7 @@ Item {
         // Rows that change above the view keep it on its row, once the view
         // drew the change, however many groups took part.
         function test_theViewKeepsItsRowAcrossToggles() {
-            openSet([{ name: "en.json", text: groups(60, 20) }])
+            openSet(page, [{ name: "en.json", text: groups(60, 20) }], "button")
             editor.toggleGroup(40)
             list.positionViewAtIndex(model.stringRow(40, "k3"), ListView.Beginning)
             list.contentY += 7
@@ -378,7 +354,7 @@ Item {
                     de["g" + g]["k" + k] = "B" + k
                 }
             }
-            openSet([{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }])
+            openSet(page, [{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }], "button")
             for (let g = 140; g < 152; ++g)
                 editor.toggleGroup(g)
             list.positionViewAtIndex(model.stringRow(150, "k3"), ListView.Beginning)

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The screen at 2, 10 and 40 languages in a 1200 x 800 window: cells never
 // narrower than a readable minimum, value columns that scroll sideways with
@@ -18,11 +19,9 @@ Item {
         id: pageComponent
         MyHomePage { anchors.fill: parent }
     }
-    Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Languages"
-        when: windowShown
 
         property var page
         property var editor
@@ -37,12 +36,6 @@ Item {
             model = editor.groupList
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
         // `count` languages; language i holds the texts of keys 0..n-i-1, so
         // that their shares differ; key "long" holds a text that no cell fits.
         function openLanguages(count) {
@@ -54,10 +47,7 @@ Item {
                     group["k" + k] = "text " + k + " in language " + i
                 paths.push(TestSupport.writeFile("lang" + i + ".json", JSON.stringify({ "g": group })))
             }
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            openPaths(page, paths)
             editor.toggleGroup(0)
         }
 
@@ -123,10 +113,7 @@ Item {
         function test_placeholdersOtherThanTheReferencesAreMarked() {
             const paths = [TestSupport.writeFile("en.json", '{"g": {"hi": "Hello {{ name }}", "n": "%d files"}}'),
                            TestSupport.writeFile("de.json", '{"g": {"hi": "Hallo {{ name }}", "n": "Dateien"}}')]
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            openPaths(page, paths)
             editor.toggleGroup(0)
             verify(!find(find(rowFor("hi"), "valueCell1"), "placeholderMark").visible)
             const row = rowFor("n")

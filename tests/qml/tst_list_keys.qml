@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The group list with the keyboard alone: a set opened with Ctrl+O, a group
 // opened, a text edited and saved with Ctrl+Enter, a key deleted after the
@@ -23,11 +24,9 @@ Item {
             MyHomePage { id: page; anchors.fill: parent }
         }
     }
-    Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "ListKeys"
-        when: windowShown
 
         property var window
         property var page
@@ -46,27 +45,11 @@ Item {
             model = editor.groupList
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
         function openWithKeys() {
             const en = { "menu": { "open": "Open", "save": "Save" }, "help": { "about": "About" } }
             const de = { "menu": { "open": "Öffnen", "save": "" }, "help": { "about": "Über" } }
-            TestSupport.queuePick([TestSupport.writeFile("en.json", JSON.stringify(en)),
-                                   TestSupport.writeFile("de.json", JSON.stringify(de))])
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            keySequence(StandardKey.Open)
-            finished.wait(20000)
-        }
-
-        function rowItem(row) {
-            list.positionViewAtIndex(row, ListView.Contain)
-            const item = list.itemAtIndex(row)
-            verify(item, "row " + row + " is not built")
-            return item
+            openSet(page, [{ name: "en.json", text: JSON.stringify(en) },
+                           { name: "de.json", text: JSON.stringify(de) }], "shortcut")
         }
 
         function test_aGroupOpenedATextEditedAndSavedTheWindowClosed() {
@@ -78,14 +61,14 @@ Item {
             keyClick(Qt.Key_Down)
             compare(editor.currentRow.group, 0)
             compare(editor.currentRow.key, -1)
-            verify(find(rowItem(model.headerRow(0)), "currentHeaderFrame").visible)
+            verify(find(rowItem(list, model.headerRow(0)), "currentHeaderFrame").visible)
             keyClick(Qt.Key_Right)
-            compare(rowItem(model.headerRow(0)).expanded, true)
+            compare(rowItem(list, model.headerRow(0)).expanded, true)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             const save = model.stringRow(0, "save")
-            verify(find(rowItem(save), "currentHitFrame").visible)
-            verify(!find(rowItem(model.headerRow(0)), "currentHeaderFrame").visible, "one frame at a time")
+            verify(find(rowItem(list, save), "currentHitFrame").visible)
+            verify(!find(rowItem(list, model.headerRow(0)), "currentHeaderFrame").visible, "one frame at a time")
 
             // Enter: the edit sheet, the cursor in its first field.
             keyClick(Qt.Key_Return)
@@ -98,7 +81,7 @@ Item {
             keyClick(Qt.Key_S)
             keySequence("Ctrl+Return")
             tryCompare(sheet, "opened", false)
-            compare(rowItem(save).texts[0], "Saves")
+            compare(rowItem(list, save).texts[0], "Saves")
             tryVerify(() => keys.activeFocus, 5000, "the keys are back on the list")
 
             // Delete asks first: Esc keeps the key, Enter deletes it.
@@ -123,7 +106,7 @@ Item {
             tryVerify(() => keys.activeFocus)
             keyClick(Qt.Key_Left)
             keyClick(Qt.Key_Left)
-            compare(rowItem(model.headerRow(0)).expanded, false)
+            compare(rowItem(list, model.headerRow(0)).expanded, false)
 
             keySequence("Ctrl+Q")
             tryCompare(window, "visible", false)

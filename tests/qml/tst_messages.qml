@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The message bar and the empty screen as a user meets them: an error stays
 // until its "×" or Escape, a click aimed at a bar that has just gone does not
@@ -18,9 +19,8 @@ Item {
     }
     Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Messages"
-        when: windowShown
 
         property var page
         property var editor
@@ -29,12 +29,6 @@ Item {
             failOnWarning(/.*/)
             page = createTemporaryObject(pageComponent, root)
             editor = page.editor
-        }
-
-        function find(name, from) {
-            const item = findChild(from || page, name)
-            verify(item, "no item named " + name)
-            return item
         }
 
         // One group of many keys, open: rows all down the body.
@@ -47,10 +41,7 @@ Item {
             }
             const paths = [TestSupport.writeFile("en.json", JSON.stringify({ g: en })),
                            TestSupport.writeFile("de.json", JSON.stringify({ g: de }))]
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            openPaths(page, paths)
             editor.toggleGroup(0)
         }
 
@@ -63,10 +54,10 @@ Item {
             editor.openFiles()
             // Built with the first message.
             tryVerify(() => findChild(page, "messageBar") !== null)
-            const bar = find("messageBar")
+            const bar = find(page, "messageBar")
             tryCompare(bar, "visible", true)
-            compare(find("messageText").text, "Not supported: you have to select at least one json file")
-            const close = find("messageClose")
+            compare(find(page, "messageText").text, "Not supported: you have to select at least one json file")
+            const close = find(page, "messageClose")
             verify(close.visible)
             if (data.key)
                 keyClick(Qt.Key_Escape)
@@ -78,9 +69,9 @@ Item {
 
         // The message bar's place over the body, once a row of the list is built there.
         function barPlace() {
-            const bar = find("messageBar")
+            const bar = find(page, "messageBar")
             const at = bar.mapToItem(page, bar.width / 2, bar.height / 2)
-            const list = find("groupListView")
+            const list = find(page, "groupListView")
             tryVerify(() => {
                 const p = page.mapToItem(list.contentItem, at.x, at.y)
                 return list.itemAt(p.x, p.y) !== null
@@ -91,9 +82,9 @@ Item {
         function test_aClickAimedAtTheBarThatWentNeverOpensTheRowBeneath() {
             openLongGroup()
             editor.deleteItem("g", "k00")
-            const bar = find("messageBar")
+            const bar = find(page, "messageBar")
             verify(bar.visible)
-            compare(find("messageText").text, 'Deleted "g \u203a k00"')
+            compare(find(page, "messageText").text, 'Deleted "g \u203a k00"')
             const at = barPlace()
             mouseMove(page, at.x, at.y)
             tryCompare(editor.message, "pointerOver", true)
@@ -114,7 +105,7 @@ Item {
         function test_thePlaceLetsGoWhenThePointerLeaves() {
             openLongGroup()
             editor.deleteItem("g", "k00")
-            const bar = find("messageBar")
+            const bar = find(page, "messageBar")
             const at = barPlace()
             mouseMove(page, at.x, at.y)
             tryCompare(editor.message, "pointerOver", true)
@@ -128,9 +119,9 @@ Item {
         }
 
         function test_theEmptyScreenSaysHowToBegin() {
-            const hint = find("startHint")
+            const hint = find(page, "startHint")
             verify(hint.visible)
-            verify(find("startHintText").text.indexOf("drop the files") >= 0)
+            verify(find(page, "startHintText").text.indexOf("drop the files") >= 0)
             openLongGroup()
             compare(hint.visible, false)
             editor.reset()

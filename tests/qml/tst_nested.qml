@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // Keys nested below a group as a user meets them: object rows that open
 // with a tap and show closed how many texts they hold, indented rows, the
@@ -17,11 +18,9 @@ Item {
         id: pageComponent
         MyHomePage { anchors.fill: parent }
     }
-    Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Nested"
-        when: windowShown
 
         property var page
         property var editor
@@ -40,29 +39,14 @@ Item {
             editor = page.editor
             list = find(page, "groupListView")
             model = editor.groupList
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            editor.openFiles()
-            finished.wait(20000)
+            openSet(page, files)
             editor.toggleGroup(0)
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function rowItem(path) {
+        function rowAt(path) {
             const row = model.pathRow(0, path)
             verify(row >= 0, "no row for " + path.join("/"))
-            list.positionViewAtIndex(row, ListView.Contain)
-            const item = list.itemAtIndex(row)
-            verify(item, "row " + row + " is not built")
-            return find(item, "stringRow")
+            return find(rowItem(list, row), "stringRow")
         }
 
         function cellText(item, i) {
@@ -70,34 +54,34 @@ Item {
         }
 
         function test_anObjectRowOpensWithATapAndShowsItsCountClosed() {
-            const menu = rowItem(["MENU"])
+            const menu = rowAt(["MENU"])
             verify(find(menu, "nestedArrow").visible)
             const count = find(menu, "textCount")
             verify(count.visible)
             compare(count.text, "3 texts")
-            verify(!find(rowItem(["TITLE"]), "nestedArrow").visible)
+            verify(!find(rowAt(["TITLE"]), "nestedArrow").visible)
             compare(model.pathRow(0, ["MENU", "OPEN"]), -1)
 
             mouseClick(find(menu, "rowTapArea"))
             verify(model.pathRow(0, ["MENU", "OPEN"]) > model.pathRow(0, ["MENU"]))
-            verify(!find(rowItem(["MENU"]), "textCount").visible)
-            const open = rowItem(["MENU", "OPEN"])
+            verify(!find(rowAt(["MENU"]), "textCount").visible)
+            const open = rowAt(["MENU", "OPEN"])
             // One step of indent per level.
-            verify(find(open, "keyText").mapToItem(open, 0, 0).x > find(rowItem(["TITLE"]), "keyText").mapToItem(open, 0, 0).x)
+            verify(find(open, "keyText").mapToItem(open, 0, 0).x > find(rowAt(["TITLE"]), "keyText").mapToItem(open, 0, 0).x)
             compare(cellText(open, 1), "Öffnen")
             // de holds a text where en holds MORE: shown in MORE's row, missing below.
-            mouseClick(find(rowItem(["MENU", "MORE"]), "rowTapArea"))
-            compare(cellText(rowItem(["MENU", "MORE"]), 1), "Mehr")
-            compare(cellText(rowItem(["MENU", "MORE", "Y"]), 1), "missing")
+            mouseClick(find(rowAt(["MENU", "MORE"]), "rowTapArea"))
+            compare(cellText(rowAt(["MENU", "MORE"]), 1), "Mehr")
+            compare(cellText(rowAt(["MENU", "MORE", "Y"]), 1), "missing")
 
-            mouseClick(find(rowItem(["MENU"]), "rowTapArea"))
+            mouseClick(find(rowAt(["MENU"]), "rowTapArea"))
             compare(model.pathRow(0, ["MENU", "OPEN"]), -1)
         }
 
         function test_aNestedTextOpensTheEditSheetTitledWithItsPath() {
             editor.toggleNested(0, ["MENU"])
             editor.toggleNested(0, ["MENU", "SUB"])
-            mouseClick(find(rowItem(["MENU", "SUB", "X"]), "rowTapArea"))
+            mouseClick(find(rowAt(["MENU", "SUB", "X"]), "rowTapArea"))
             const sheet = find(page, "editSheet") // built at its first raise
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "APP › MENU › SUB › X")
@@ -106,10 +90,10 @@ Item {
             mouseClick(find(sheet.contentItem, "saveChangesButton"))
             tryCompare(sheet, "visible", false)
             // de got SUB, and shows the text in its column.
-            compare(cellText(rowItem(["MENU", "SUB", "X"]), 1), "Iks")
+            compare(cellText(rowAt(["MENU", "SUB", "X"]), 1), "Iks")
 
             // A text of the group itself keeps the plain title.
-            mouseClick(find(rowItem(["TITLE"]), "rowTapArea"))
+            mouseClick(find(rowAt(["TITLE"]), "rowTapArea"))
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "EDIT STRING")
             sheet.close()
@@ -117,7 +101,7 @@ Item {
         }
 
         function test_theObjectRowsPlusAddsInsideIt() {
-            mouseClick(find(rowItem(["MENU"]), "addInsideButton"))
+            mouseClick(find(rowAt(["MENU"]), "addInsideButton"))
             const sheet = find(page, "addSheet") // built at its first raise
             tryCompare(sheet, "opened", true)
             compare(sheet.title, "ADD STRING")
@@ -130,13 +114,13 @@ Item {
             mouseClick(find(sheet.contentItem, "addButton"))
             tryCompare(sheet, "opened", false)
             // Shown where it went: the object opened.
-            compare(cellText(rowItem(["MENU", "CLOSE"]), 0), "Close")
+            compare(cellText(rowAt(["MENU", "CLOSE"]), 0), "Close")
         }
 
         function test_deletingAnObjectRowTakesItsRowsAlong() {
             editor.toggleNested(0, ["MENU"])
             const rows = model.rowCount()
-            mouseClick(find(rowItem(["MENU"]), "deleteButton"))
+            mouseClick(find(rowAt(["MENU"]), "deleteButton"))
             compare(model.rowCount(), rows - 4) // MENU, OPEN, SUB, MORE
             compare(model.pathRow(0, ["MENU"]), -1)
             verify(editor.isEdited)

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // The rows of the group list as a user meets them: the tooltips of their
 // cells beside the pointer, the key column widened by its edge, the
@@ -19,12 +20,10 @@ Item {
         id: pageComponent
         MyHomePage { anchors.fill: parent }
     }
-    Component { id: signalSpy; SignalSpy {} }
     Component { id: plainText; Text {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Rows"
-        when: windowShown
 
         property var page
         property var editor
@@ -48,30 +47,17 @@ Item {
             mouseMove(root, root.width - 1, 1)
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function openSet(files) {
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            mouseClick(find(page, "openButton"))
-            finished.wait(20000)
+        // The string row at `path` of group `group`, scrolled into view.
+        // Opens `files` with the "open" button; every set here loads.
+        function openLoaded(files) {
+            openSet(page, files, "button")
             verify(editor.hasFiles)
         }
 
-        // The string row at `path` of group `group`, scrolled into view.
         function rowAt(group, path) {
             const row = model.pathRow(group, path)
             verify(row >= 0, "no row for " + path.join("/"))
-            list.positionViewAtIndex(row, ListView.Contain)
-            const item = list.itemAtIndex(row)
-            verify(item, "row " + row + " is not built")
+            const item = rowItem(list, row)
             // The value cells are placed in the window's layout pass.
             const cells = find(item, "valueCells")
             tryVerify(() => !isPolishScheduled(cells), 1000, "the cells are placed")
@@ -113,7 +99,7 @@ Item {
         }
 
         function test_toolTipShowsItsTextBesideThePointer(data) {
-            openSet([
+            openLoaded([
                 { name: "en.json", text: JSON.stringify({ APP: { MENU: { OPEN: "Open" }, LONG: longText, HELLO: "Hello {{ name }}" } }) },
                 { name: "de.json", text: JSON.stringify({ APP: { MENU: { OPEN: "Öffnen" }, LONG: "Lang: " + longText, HELLO: "Hallo" } }) }
             ])
@@ -145,7 +131,7 @@ Item {
             const files = []
             for (let i = 0; i < 7; ++i)
                 files.push({ name: "l" + i + ".json", text: JSON.stringify({ APP: { MENU: { OPEN: "Open " + i } } }) })
-            openSet(files)
+            openLoaded(files)
             editor.toggleGroup(0)
             editor.toggleNested(0, ["MENU"])
             const widths = editor.columnWidths
@@ -185,8 +171,8 @@ Item {
             const many = {}
             for (let g = 0; g < 40; ++g)
                 many["g" + g] = group
-            openSet([{ name: "en.json", text: JSON.stringify({ g: group }) },
-                     { name: "de.json", text: JSON.stringify({ g: group }) }])
+            openLoaded([{ name: "en.json", text: JSON.stringify({ g: group }) },
+                        { name: "de.json", text: JSON.stringify({ g: group }) }])
             editor.toggleGroup(0)
             const bar = find(list, "thumbScrollBar")
             // Nothing scrolls: no bar, no track, the columns take the width.
@@ -196,7 +182,7 @@ Item {
 
             // A list that scrolls: the bar, and the last column beside it.
             editor.reset()
-            openSet([{ name: "en.json", text: JSON.stringify(many) }, { name: "de.json", text: JSON.stringify(many) }])
+            openLoaded([{ name: "en.json", text: JSON.stringify(many) }, { name: "de.json", text: JSON.stringify(many) }])
             editor.searchSwitch()
             tryVerify(() => bar.visible, 1000, "the bar shows")
             verify(bar.width > 0)
@@ -214,7 +200,7 @@ Item {
             const group = {}
             for (let k = 0; k < 60; ++k)
                 group["k" + k] = "text " + k
-            openSet([{ name: "en.json", text: JSON.stringify({ g: group }) }])
+            openLoaded([{ name: "en.json", text: JSON.stringify({ g: group }) }])
             const plus = find(page, "plusButton")
             verify(plus.visible)
             editor.revealItem(0, data.key)
@@ -228,7 +214,7 @@ Item {
         }
 
         function test_thePathTitleKeepsTheCaseOfItsKeys() {
-            openSet([{ name: "en.json", text: JSON.stringify({ menu: { sub: { clear: "Clear" }, title: "Title" } }) }])
+            openLoaded([{ name: "en.json", text: JSON.stringify({ menu: { sub: { clear: "Clear" }, title: "Title" } }) }])
             editor.toggleGroup(0)
             editor.toggleNested(0, ["sub"])
             // Tapped right of the key column's edge, which stands in the middle.

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // Search as a user meets it: the "search" button, typing into the field,
 // the red rows, the count beside the field and Enter stepping to the hits.
@@ -15,11 +16,9 @@ Item {
         id: pageComponent
         MyHomePage { anchors.fill: parent }
     }
-    Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Search"
-        when: windowShown
 
         readonly property color red: "#F44336"
         readonly property color grey: "#9E9E9E"
@@ -39,45 +38,21 @@ Item {
             field = find(page, "searchField")
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function openSet(files) {
-            const paths = []
-            for (let i = 0; i < files.length; ++i)
-                paths.push(TestSupport.writeFile(files[i].name, files[i].text))
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            mouseClick(find(page, "openButton"))
-            finished.wait(20000)
-        }
-
-        function rowItem(row) {
-            list.positionViewAtIndex(row, ListView.Contain)
-            const item = list.itemAtIndex(row)
-            verify(item, "row " + row + " is not built")
-            return item
-        }
-
         function fill(group, key) {
-            return find(rowItem(model.stringRow(group, key)), "rowFill").color
+            return find(rowItem(list, model.stringRow(group, key)), "rowFill").color
         }
 
-        function typeText(text) {
+        function typeSearch(text) {
             field.forceActiveFocus()
-            for (let i = 0; i < text.length; ++i)
-                keyClick(text[i])
+            typeText(text)
         }
 
         function openThreeLanguages() {
-            openSet([
+            openSet(page, [
                 { name: "en.json", text: '{"menu": {"OPEN_FILE": "Open", "greeting": "Hello", "count": "7"}, "help": {"about": "About"}}' },
                 { name: "fr.json", text: '{"menu": {"OPEN_FILE": "Ouvrir", "greeting": "Bonjour", "count": 42}, "help": {"about": "À propos"}}' },
                 { name: "de.json", text: '{"menu": {"OPEN_FILE": "Öffnen", "greeting": "Hallo", "count": "sieben"}, "help": {"about": "Über"}}' }
-            ])
+            ], "button")
         }
 
         function test_switchOnExpandsEveryGroupAndShowsAnEmptyField() {
@@ -86,8 +61,8 @@ Item {
             verify(find(page, "searchBox").visible)
             compare(field.text, "")
             compare(editor.searchText, "---**")
-            compare(rowItem(model.headerRow(0)).expanded, true)
-            compare(rowItem(model.headerRow(1)).expanded, true)
+            compare(rowItem(list, model.headerRow(0)).expanded, true)
+            compare(rowItem(list, model.headerRow(1)).expanded, true)
             compare(fill(0, "greeting"), grey)
             verify(!find(page, "searchHitCount").visible)
         }
@@ -105,7 +80,7 @@ Item {
         function test_typedTextColoursTheHits(data) {
             openThreeLanguages()
             mouseClick(find(page, "searchButton"))
-            typeText(data.text)
+            typeSearch(data.text)
             compare(editor.searchText, data.text)
             for (const key of ["OPEN_FILE", "greeting", "count"])
                 compare(fill(0, key), data.red.indexOf(key) >= 0 ? red : grey, key)
@@ -115,7 +90,7 @@ Item {
         function test_emptyingTheFieldTurnsEveryRowGrey() {
             openThreeLanguages()
             mouseClick(find(page, "searchButton"))
-            typeText("o")
+            typeSearch("o")
             compare(fill(0, "greeting"), red)
             compare(fill(1, "about"), red)
             keyClick(Qt.Key_Backspace)
@@ -127,22 +102,22 @@ Item {
         function test_switchOffEmptiesTheFieldAndCollapsesEveryGroup() {
             openThreeLanguages()
             mouseClick(find(page, "searchButton"))
-            typeText("hallo")
+            typeSearch("hallo")
             // A tap on a header bar still closes a single group.
-            mouseClick(find(rowItem(model.headerRow(1)), "groupTitle"))
-            compare(rowItem(model.headerRow(1)).expanded, false)
+            mouseClick(find(rowItem(list, model.headerRow(1)), "groupTitle"))
+            compare(rowItem(list, model.headerRow(1)).expanded, false)
 
             mouseClick(find(page, "searchButton"))
             verify(!find(page, "searchBox").visible)
             compare(field.text, "")
             compare(editor.searchText, "---**")
             compare(list.count, 6)
-            compare(rowItem(model.headerRow(0)).expanded, false)
+            compare(rowItem(list, model.headerRow(0)).expanded, false)
 
             mouseClick(find(page, "searchButton"))
             compare(field.text, "")
-            compare(rowItem(model.headerRow(0)).expanded, true)
-            compare(rowItem(model.headerRow(1)).expanded, true)
+            compare(rowItem(list, model.headerRow(0)).expanded, true)
+            compare(rowItem(list, model.headerRow(1)).expanded, true)
         }
 
         function test_enterStepsToTheNextHitAndOpensItsGroup() {
@@ -153,9 +128,9 @@ Item {
                     group["k" + k] = (g === 5 && k === 3) || (g === 33 && k === 8) ? "needle" : "hay"
                 content["g" + g] = group
             }
-            openSet([{ name: "en.json", text: JSON.stringify(content) }])
+            openSet(page, [{ name: "en.json", text: JSON.stringify(content) }], "button")
             mouseClick(find(page, "searchButton"))
-            typeText("needle")
+            typeSearch("needle")
             // Group 33 closed by hand: Enter opens it again when it gets there.
             editor.toggleGroup(33)
 
@@ -190,7 +165,7 @@ Item {
                         de["g" + g]["k" + k] = g === 27 && k === 6 ? "" : "Text"
                 }
             }
-            openSet([{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }])
+            openSet(page, [{ name: "en.json", text: JSON.stringify(en) }, { name: "de.json", text: JSON.stringify(de) }], "button")
             const box = find(page, "missingBox")
             verify(!box.visible)
 
@@ -222,7 +197,7 @@ Item {
             field.forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(find(page, "missingCount").text, "2/3")
-            typeText("k1")
+            typeSearch("k1")
             tryVerify(() => !editor.searchHits.counting)
             compare(find(page, "searchHitCount").text, "1")
 
@@ -244,10 +219,10 @@ Item {
                 files.push({ name: "l" + f + ".json", text: JSON.stringify(
                     { "app": { "menu": { "open": last ? "a needle" : "hay", "close": last ? "" : "full" } } }) })
             }
-            openSet(files)
+            openSet(page, files, "button")
             compare(editor.columnScroll, 0)
             mouseClick(find(page, "searchButton"))
-            typeText("needle")
+            typeSearch("needle")
             tryCompare(find(page, "searchHitCount"), "text", "1")
             keyClick(Qt.Key_Return)
             compare(find(page, "searchHitCount").text, "1/1")
@@ -258,7 +233,7 @@ Item {
             // and that cell is marked.
             const body = find(page, "body")
             compare(body.columnOffset, body.valuesWidth - body.valuesShown)
-            const row = rowItem(model.pathRow(0, ["menu", "open"]))
+            const row = rowItem(list, model.pathRow(0, ["menu", "open"]))
             const mark = find(row, "currentCellMark")
             verify(mark.visible)
             const cell = find(row, "valueCell39")
@@ -276,7 +251,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(find(page, "missingCount").text, "1/1")
             compare(body.columnOffset, body.valuesWidth - body.valuesShown)
-            const missing = rowItem(model.pathRow(0, ["menu", "close"]))
+            const missing = rowItem(list, model.pathRow(0, ["menu", "close"]))
             const missingMark = find(missing, "currentCellMark")
             verify(missingMark.visible)
             const missingCell = find(missing, "valueCell39")
@@ -287,8 +262,8 @@ Item {
         }
 
         function test_missingWithNoRowsSaysNothingMissing() {
-            openSet([{ name: "en.json", text: '{"menu": {"open": "Open"}}' },
-                     { name: "de.json", text: '{"menu": {"open": "Öffnen"}}' }])
+            openSet(page, [{ name: "en.json", text: '{"menu": {"open": "Open"}}' },
+                           { name: "de.json", text: '{"menu": {"open": "Öffnen"}}' }], "button")
             mouseClick(find(page, "missingButton"))
             compare(find(page, "missingCount").text, "Nothing missing")
         }

@@ -4,6 +4,7 @@ import QtTest
 import QtQuick.Controls
 import Tallywick
 import TallywickTest
+import "."
 
 // Controls whose colours the editor does not fix take them from the scheme
 // generated from the seed, and keep them in the dark and the light look.
@@ -18,9 +19,8 @@ Item {
     }
     Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Theme"
-        when: windowShown
 
         property var page
         property var editor
@@ -31,25 +31,16 @@ Item {
             editor = page.editor
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
         function faded(color, alpha) {
             return Qt.rgba(color.r, color.g, color.b, alpha)
         }
 
-        function openSet() {
+        function openGroups() {
             const groups = {}
             for (let g = 0; g < 40; ++g)
                 groups["group" + g] = { "key": "text " + g }
-            TestSupport.queuePick([TestSupport.writeFile("en.json", JSON.stringify(groups)),
-                                   TestSupport.writeFile("de.json", JSON.stringify(groups))])
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            mouseClick(find(page, "openButton"))
-            finished.wait(20000)
+            openSet(page, [{ name: "en.json", text: JSON.stringify(groups) },
+                           { name: "de.json", text: JSON.stringify(groups) }], "button")
             verify(editor.hasFiles)
         }
 
@@ -96,7 +87,7 @@ Item {
             compare(find(bar, "messageText").color, Theme.inverseOnSurface)
 
             // The buttons and text fields inside the sheets.
-            openSet()
+            openGroups()
             editor.editItemPressed(0, "key")
             const editSheet = find(page, "editSheet")
             tryCompare(editSheet, "opened", true)
@@ -160,7 +151,7 @@ Item {
                     low.push(name + " " + button.contentItem.color + " " + ratio.toFixed(2))
             }
             check("openButton")
-            openSet()
+            openGroups()
             editor.deleteItem("group0", "key")
             editor.toggleGroup(1)
             for (const name of ["saveButton", "resetButton", "searchButton", "missingButton",
@@ -194,7 +185,7 @@ Item {
         }
 
         function test_scrollbarThumbShownBeforeScrolling() {
-            openSet()
+            openGroups()
             editor.searchSwitch()   // every group expanded: longer than the window
             const list = find(page, "groupListView")
             verify(list.contentHeight > list.height)

@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import Tallywick
 import TallywickTest
+import "."
 
 // Undo as a user meets it: a row deleted with the mouse comes back through
 // the message bar's "Undo" and through Ctrl+Z / Ctrl+Shift+Z, and a reset
@@ -16,11 +17,9 @@ Item {
         id: pageComponent
         MyHomePage { anchors.fill: parent }
     }
-    Component { id: signalSpy; SignalSpy {} }
 
-    TestCase {
+    EditorTestCase {
         name: "Undo"
-        when: windowShown
 
         property var page
         property var editor
@@ -31,19 +30,9 @@ Item {
             editor = page.editor
         }
 
-        function find(parent, name) {
-            const item = findChild(parent, name)
-            verify(item, "no item named " + name)
-            return item
-        }
-
-        function openSet() {
-            const paths = [TestSupport.writeFile("en.json", '{"g": {"a": "A", "b": "B"}}'),
-                           TestSupport.writeFile("de.json", '{"g": {"a": "Ad", "b": "Bd"}}')]
-            TestSupport.queuePick(paths)
-            const finished = signalSpy.createObject(page, { target: editor, signalName: "loadFinished" })
-            mouseClick(find(page, "openButton"))
-            finished.wait(20000)
+        function openPair() {
+            const paths = openSet(page, [{ name: "en.json", text: '{"g": {"a": "A", "b": "B"}}' },
+                                         { name: "de.json", text: '{"g": {"a": "Ad", "b": "Bd"}}' }], "button")
             editor.toggleGroup(0)
             return paths
         }
@@ -65,7 +54,7 @@ Item {
         }
 
         function test_deletedRowComesBackThroughTheMessageBar() {
-            openSet()
+            openPair()
             deleteRow("b")
             compare(keys(), ["a"])
             const bar = find(page, "messageBar")
@@ -81,7 +70,7 @@ Item {
         }
 
         function test_keysUndoAndRedo() {
-            openSet()
+            openPair()
             deleteRow("a")
             compare(editor.isEdited, true)
             keySequence(StandardKey.Undo)
