@@ -28,6 +28,13 @@ endforeach()
 # the first `import Tallywick`. Nothing calls the generated registration by
 # hand.
 qt_add_library(tallywick_qml STATIC)
+# Without its own tests (the sanitizer tree) the window runs only for the
+# monkey's replays: its QML is compiled when it loads rather than into a
+# C++ source per file at build time, which halves that tree's QML build.
+set(tallywick_qml_cachegen)
+if(NOT TALLYWICK_GUI_TESTS)
+    set(tallywick_qml_cachegen NO_CACHEGEN)
+endif()
 qt_add_qml_module(tallywick_qml
     URI Tallywick
     VERSION 1.0
@@ -35,6 +42,7 @@ qt_add_qml_module(tallywick_qml
     QML_FILES ${TALLYWICK_QML_FILES}
     SOURCES ${TALLYWICK_QML_SOURCES}
     RESOURCES ${TALLYWICK_QML_RESOURCES}
+    ${tallywick_qml_cachegen}
 )
 target_link_libraries(tallywick_qml PUBLIC tallywick_core Qt6::Quick Qt6::QuickControls2)
 # qmlcachegen turns every QML file into a C++ source, and each of them

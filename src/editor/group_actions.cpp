@@ -241,9 +241,10 @@ void MyHomePageState::deleteItemAt(const QString &groupKey, const QStringList &k
     if (!result.changed())
         return;
     const QString shown = json::escapedForMessage(keyPath.last());
-    pushStep({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(result.places)});
-    // The whole path: the same key may stand in several groups and objects.
-    offerUndo(QStringLiteral("Deleted \"%1\"").arg(json::escapedForMessage(nested::pathTitle(groupKey, keyPath))));
+    // The offer names the whole path: the same key may stand in several
+    // groups and objects.
+    commit({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(result.places)},
+           {.offer = QStringLiteral("Deleted \"%1\"").arg(json::escapedForMessage(nested::pathTitle(groupKey, keyPath)))});
 }
 
 void MyHomePageState::_deleteItem(const QString &groupKey, const QString &stringKey)

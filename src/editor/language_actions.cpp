@@ -90,7 +90,7 @@ void MyHomePageState::joinReadLanguages(LoadResult &result, quint64 generation)
     const int added = int(result.set.files.size());
     appendLanguages(std::move(result.set));
     const QString first = m_document->fileNames()->value(m_document->fileNames()->size() - added);
-    pushStep({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
+    commit({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
                                   : QStringLiteral("add %1 languages").arg(added),
               .addsLanguages = added});
 }
@@ -125,7 +125,7 @@ QString MyHomePageState::addNewLanguage(const QString &fileName)
     set.fileNames << displayName(path);
     set.contents.push_back(std::move(content));
     appendLanguages(std::move(set));
-    pushStep({.label = QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(name)), .addsLanguages = 1});
+    commit({.label = QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(name)), .addsLanguages = 1});
     return QString();
 }
 

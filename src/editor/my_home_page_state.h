@@ -573,8 +573,23 @@ private:
     void startHistory();
     /// How a step's change shows in the edited mark.
     enum class Mark { AtOnce, HalfASecondLater };
-    /// Adds a step just done; a step that changed no place is dropped.
-    void pushStep(EditStep step, Mark mark = Mark::AtOnce);
+    /// What follows a change once it is done, besides its step.
+    struct Commit
+    {
+        Mark mark = Mark::AtOnce;
+        /// Shown with an "Undo" that takes the step back; none when empty.
+        QString offer{};
+        /// The row to bring into view: a group, or a key below it.
+        std::optional<KeyRef> reveal{};
+    };
+    /// The one way a change done on the document ends: its step goes on the
+    /// undo stack (a step that changed nothing is dropped, and so is all
+    /// the rest), the edited mark follows, then the row is revealed and the
+    /// undo offered as `how` says.
+    void commit(EditStep step, const Commit &how);
+    void commit(EditStep step);
+    /// Adds a step just done; false for a step that changed no place.
+    bool pushStep(EditStep step, Mark mark = Mark::AtOnce);
     /// Takes the unsaved changes anew from the history and the open set, and
     /// the edited mark with them unless a mark is on its way.
     void updateUnsavedChanges();

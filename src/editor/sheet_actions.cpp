@@ -75,8 +75,8 @@ void MyHomePageState::saveItemChangesAt(const QString &groupKey, const QStringLi
     EditResult result = m_document->writeTexts({groupKey, keyPath}, texts);
     if (!result.changed())
         return;
-    pushStep({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(keyPath.last())), .places = std::move(result.places)},
-             Mark::HalfASecondLater);
+    commit({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(keyPath.last())), .places = std::move(result.places)},
+           {.mark = Mark::HalfASecondLater});
 }
 
 void MyHomePageState::addGroupPressed()
@@ -108,12 +108,12 @@ QString MyHomePageState::addGroupOrString(bool groupMode)
     EditResult result = groupMode ? m_document->addGroup(groupKey, stringKey, texts) : m_document->addKey(place, texts);
     if (!result.refusal.isEmpty())
         return result.refusal;
-    pushStep({.label = groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
-                                 : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
-              .places = std::move(result.places)});
-    revealPath(m_document->groupIndex(groupKey), groupMode && stringKey.isEmpty() ? QStringList()
-                                                 : groupMode                      ? QStringList{stringKey}
-                                                                                  : place.keys);
+    // A new group shows with the key it was given; a key shows where it went.
+    const KeyRef shown = !groupMode ? place : stringKey.isEmpty() ? KeyRef{groupKey, {}} : KeyRef{groupKey, {stringKey}};
+    commit({.label = groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
+                               : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
+            .places = std::move(result.places)},
+           {.reveal = shown});
     return QString();
 }
 

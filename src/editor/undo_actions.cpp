@@ -69,10 +69,25 @@ const MyHomePageState::EditStep *MyHomePageState::topStep() const
     return command ? &command->step() : nullptr;
 }
 
-void MyHomePageState::pushStep(EditStep step, Mark mark)
+void MyHomePageState::commit(EditStep step, const Commit &how)
+{
+    if (!pushStep(std::move(step), how.mark))
+        return;
+    if (how.reveal)
+        revealPath(m_document->groupIndex(how.reveal->group), how.reveal->keys);
+    if (!how.offer.isEmpty())
+        offerUndo(how.offer);
+}
+
+void MyHomePageState::commit(EditStep step)
+{
+    commit(std::move(step), Commit());
+}
+
+bool MyHomePageState::pushStep(EditStep step, Mark mark)
 {
     if (!step.closesSet && step.places.empty() && step.addsLanguages == 0)
-        return; // the change changed nothing
+        return false; // the change changed nothing
     // Undone steps go with this one, and the saved state with them when
     // one of them held it: the stack sees to both.
     m_undoStack->push(new StepCommand(this, std::move(step)));
@@ -86,6 +101,7 @@ void MyHomePageState::pushStep(EditStep step, Mark mark)
     else if (!m_editedMarkTimer.isActive())
         m_editedMarkTimer.start();
     emit historyChanged();
+    return true;
 }
 
 void MyHomePageState::offerUndo(const QString &text)
@@ -153,8 +169,7 @@ void MyHomePageState::reset()
     if (hasFiles() && m_document->contents() && !isLoading() && m_document->files()->size() == qsizetype(m_document->contents()->size())) {
         EditStep step{.label = QStringLiteral("reset"), .closesSet = true};
         closeSet(step);
-        pushStep(std::move(step));
-        offerUndo(QStringLiteral("The set is closed"));
+        commit(std::move(step), {.offer = QStringLiteral("The set is closed")});
         return;
     }
     dropSet();
