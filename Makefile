@@ -23,7 +23,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(SANITIZE_BUILD)/build.ninja:
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
 		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_GUI_TESTS=OFF -DTALLYWICK_WINDOW=OFF -DTALLYWICK_BENCH=OFF
 
 build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
