@@ -8,7 +8,7 @@ BUILD ?= build
 # tree runs (the window's executable, its package and the benchmarks).
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYWICK_UNITY_BUILD=ON
 FUZZ_SECONDS ?= 60
 
 .PHONY: deps build build-sanitize run test test-sanitize bench fuzz monkey package clean
@@ -23,7 +23,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(SANITIZE_BUILD)/build.ninja:
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTALLYWICK_UNITY_BUILD=ON \
 		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_GUI_TESTS=OFF -DTALLYWICK_WINDOW=OFF -DTALLYWICK_BENCH=OFF
 
 build-sanitize: deps $(SANITIZE_BUILD)/build.ninja

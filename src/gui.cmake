@@ -56,6 +56,9 @@ target_precompile_headers(tallywick_qml PRIVATE
     <cmath> <limits> <type_traits>)
 
 target_include_directories(tallywick_qml PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/screen)
+if(TALLYWICK_UNITY_BUILD)
+    set_target_properties(tallywick_qml PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+endif()
 
 # The window itself. A tree without it (the sanitizer tree) still builds the
 # module above, which the monkey runs.
