@@ -4,6 +4,7 @@
 #include "editor/load_set.h"
 #include "save/save_all.h"
 #include "temp_set.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -527,5 +528,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+TALLYWICK_TEST_MAIN(TestCli)
 #include "tst_cli.moc"

@@ -7,6 +7,7 @@
 #include "editor/column_widths.h"
 #include "editor/my_home_page_state.h"
 #include "loaded_set.h"
+#include "test_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,6 +192,6 @@ void ColumnWidthsTest::withoutAnOrganisationNothingIsKept()
     QCOMPARE(QDir(m_settings.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_GUILESS_MAIN(ColumnWidthsTest)
+TALLYWICK_TEST_MAIN(ColumnWidthsTest)
 
 #include "tst_column_widths.moc"

@@ -3,6 +3,7 @@
 // translation's differ by, through the UTF-8 and the QString entries alike,
 // and that texts which agree are compared without allocating.
 #include "editor/placeholders.h"
+#include "test_main.h"
 
 #include <QtTest>
 
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaceholders)
+TALLYWICK_TEST_MAIN(TestPlaceholders)
 #include "tst_placeholders.moc"

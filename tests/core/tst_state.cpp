@@ -6,6 +6,7 @@
 #include "editor/my_home_page_state.h"
 #include "fake_file_dialog.h"
 #include "loaded_set.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -313,5 +314,5 @@ void StateTest::registrationInstallsTheService()
     QCOMPARE(options.confirmText, QStringLiteral("abrir todos"));
 }
 
-QTEST_GUILESS_MAIN(StateTest)
+TALLYWICK_TEST_MAIN(StateTest)
 #include "tst_state.moc"

@@ -5,6 +5,7 @@
 // keeps turning while the work runs. How long it stands still and how much
 // memory the runs take are figures of `make bench` (bench_big_files).
 #include "big_runs.h"
+#include "test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBigFiles)
+TALLYWICK_TEST_MAIN(TestBigFiles)
 #include "tst_big_files.moc"

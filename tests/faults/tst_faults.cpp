@@ -9,6 +9,7 @@
 #include "file_permissions.h"
 #include "json/reader.h"
 #include "save/save_all.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,11 @@ Q_DECLARE_METATYPE(WriteFault)
 class TestFaults : public QObject
 {
     Q_OBJECT
+
+public:
+    // Before the application starts: the process gives up root's way past
+    // file permissions, so that an unwritable path is one.
+    static void initMain() { tallywick::test::honourFilePermissions(); }
 
 private slots:
     // The second picked file changes between the pick and the read. The
@@ -431,13 +437,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    tallywick::test::honourFilePermissions();
-    QCoreApplication app(argc, argv);
-    TestFaults test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TALLYWICK_TEST_MAIN(TestFaults)
 
 #include "tst_faults.moc"

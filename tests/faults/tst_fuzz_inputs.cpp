@@ -3,6 +3,7 @@
 // replayed through the same checks in every build (the sanitizer tree
 // included), so that a fault the fuzzers found stays found.
 #include "fuzz_checks.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFuzzInputs)
+TALLYWICK_TEST_MAIN(TestFuzzInputs)
 #include "tst_fuzz_inputs.moc"

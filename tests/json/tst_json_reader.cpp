@@ -3,6 +3,7 @@
 // place where the reader stopped.
 #include "json/reader.h"
 #include "json/writer.h"
+#include "test_main.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonReader)
+TALLYWICK_TEST_MAIN(TestJsonReader)
 #include "tst_json_reader.moc"

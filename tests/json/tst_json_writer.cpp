@@ -3,6 +3,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "node_oracle.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonWriter)
+TALLYWICK_TEST_MAIN(TestJsonWriter)
 #include "tst_json_writer.moc"

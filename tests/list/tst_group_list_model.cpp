@@ -8,6 +8,7 @@
 #include "fake_file_dialog.h"
 #include "list_support.h"
 #include "temp_set.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -506,5 +507,5 @@ void GroupListModelTest::revealMovesAsLittleAsItTakes()
     QCOMPARE(keeper.offset(), m.contentHeight() + margin - 200);
 }
 
-QTEST_GUILESS_MAIN(GroupListModelTest)
+TALLYWICK_TEST_MAIN(GroupListModelTest)
 #include "tst_group_list_model.moc"

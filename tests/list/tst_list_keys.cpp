@@ -6,6 +6,7 @@
 #include "editor/group_list_model.h"
 #include "editor/my_home_page_state.h"
 #include "list_support.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -214,5 +215,5 @@ void ListKeysTest::keysWithCtrlOrAltAreLeftToOthers()
     QCOMPARE(current(), QString());
 }
 
-QTEST_GUILESS_MAIN(ListKeysTest)
+TALLYWICK_TEST_MAIN(ListKeysTest)
 #include "tst_list_keys.moc"

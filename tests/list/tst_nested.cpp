@@ -11,6 +11,7 @@
 #include "save/save_all.h"
 #include "../json/node_oracle.h"
 #include "temp_set.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -581,5 +582,5 @@ void NestedTest::placeholderDifferencesAreMarkedAndCounted()
     QCOMPARE(counts.placeholderDifferences(), (QVariantList{0, 1, 1}));
 }
 
-QTEST_GUILESS_MAIN(NestedTest)
+TALLYWICK_TEST_MAIN(NestedTest)
 #include "tst_nested.moc"

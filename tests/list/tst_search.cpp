@@ -6,6 +6,7 @@
 #include "editor/my_home_page_state.h"
 #include "editor/search_hits.h"
 #include "list_support.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -400,5 +401,5 @@ void SearchTest::stepMarksItsCellAndScrollsTheColumnsToIt()
     QCOMPARE(state.currentRow()->path(), search.isEmpty() ? QStringLiteral("g › other") : QStringLiteral("g › key"));
 }
 
-QTEST_GUILESS_MAIN(SearchTest)
+TALLYWICK_TEST_MAIN(SearchTest)
 #include "tst_search.moc"

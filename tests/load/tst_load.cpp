@@ -4,6 +4,7 @@
 #include "load_session.h"
 
 #include "json/text.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QThreadPool>
@@ -510,5 +511,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoad)
+TALLYWICK_TEST_MAIN(TestLoad)
 #include "tst_load.moc"

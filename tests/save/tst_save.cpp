@@ -4,6 +4,7 @@
 #include "../json/node_oracle.h"
 #include "../load/load_session.h"
 #include "save/save_all.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSave)
+TALLYWICK_TEST_MAIN(TestSave)
 #include "tst_save.moc"

@@ -4,6 +4,7 @@
 // and the set left as it was, a new language file beside the reference,
 // saving the new languages, and undo and redo of each.
 #include "sheet_set.h"
+#include "test_main.h"
 
 #include <QDir>
 
@@ -173,5 +174,5 @@ void AddLanguageTest::aNewLanguageNeedsAFileNameBesideTheReference()
     QVERIFY(!set.state.isEdited());
 }
 
-QTEST_MAIN(AddLanguageTest)
+TALLYWICK_GUI_TEST_MAIN(AddLanguageTest)
 #include "tst_add_language.moc"

@@ -2,6 +2,7 @@
 // Around the window: its title, the question before unsaved work is closed,
 // the files named on the command line, and the message after a save.
 #include "sheet_set.h"
+#include "test_main.h"
 
 #include <QDir>
 
@@ -207,5 +208,5 @@ void CloseTest::saveSaysWhereTheFilesWent()
              QStringLiteral("Saved 3 files: %1.1.json and 2 more").arg(set.state.files().front()));
 }
 
-QTEST_GUILESS_MAIN(CloseTest)
+TALLYWICK_TEST_MAIN(CloseTest)
 #include "tst_close.moc"

@@ -3,6 +3,7 @@
 // goes with the next change, and the place the bar leaves, which keeps a
 // press aimed at it.
 #include "sheet_set.h"
+#include "test_main.h"
 
 using tallywick::MyHomePageState;
 using tallywick::TransientMessage;
@@ -143,5 +144,5 @@ void MessagesTest::theBarsPlaceKeepsAPressAimedAtIt()
     QCOMPARE(message.guarded(), false);
 }
 
-QTEST_GUILESS_MAIN(MessagesTest)
+TALLYWICK_TEST_MAIN(MessagesTest)
 #include "tst_messages.moc"

@@ -2,6 +2,7 @@
 // Undo and redo of every change to the contents, and the edited mark that
 // follows the history.
 #include "sheet_set.h"
+#include "test_main.h"
 
 #include <functional>
 
@@ -237,5 +238,5 @@ void UndoTest::historyKeepsTheLatestSteps()
     QCOMPARE(set.state.isEdited(), true);
 }
 
-QTEST_GUILESS_MAIN(UndoTest)
+TALLYWICK_TEST_MAIN(UndoTest)
 #include "tst_undo.moc"

@@ -2,6 +2,7 @@
 // "Add" of the add sheet: a new group or a new string key in every file, the
 // refusals that change nothing, and a saved set that opens again.
 #include "sheet_set.h"
+#include "test_main.h"
 
 using tallywick::MyHomePageState;
 using tallywick::test::FileList;
@@ -271,5 +272,5 @@ void AddGroupOrStringTest::savedSetOpensAgainWithoutMismatch()
     QCOMPARE(set.contents(), added);
 }
 
-QTEST_GUILESS_MAIN(AddGroupOrStringTest)
+TALLYWICK_TEST_MAIN(AddGroupOrStringTest)
 #include "tst_add_group_or_string.moc"

@@ -2,6 +2,7 @@
 // The edit sheet's handlers: filling the value editors from every file,
 // "Save changes" writing them back in place, and the edited mark after it.
 #include "sheet_set.h"
+#include "test_main.h"
 
 
 using tallywick::test::FileList;
@@ -328,5 +329,5 @@ void EditStringTest::savedFilesKeepKeyOrderAndTexts()
     QCOMPARE(set.state.isEdited(), false);
 }
 
-QTEST_GUILESS_MAIN(EditStringTest)
+TALLYWICK_TEST_MAIN(EditStringTest)
 #include "tst_edit_string.moc"

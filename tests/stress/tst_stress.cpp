@@ -17,6 +17,7 @@
 #include "json/text.h"
 #include "save/save_all.h"
 #include "temp_set.h"
+#include "test_main.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -390,5 +391,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStress)
+TALLYWICK_TEST_MAIN(TestStress)
 #include "tst_stress.moc"

@@ -3,6 +3,7 @@
 // material-color-utilities 0.3.0 (tools/scheme-reference), plus the HCT
 // solver over the whole hue circle, which the table only samples.
 
+#include "test_main.h"
 #include "theme/color_scheme.h"
 #include "theme/hct.h"
 
@@ -252,5 +253,5 @@ void TestColorScheme::readableOnReachesTheContrast()
         QVERIFY(hueDistance(cam16FromArgb(out).hue, from.hue) < 10);
 }
 
-QTEST_GUILESS_MAIN(TestColorScheme)
+TALLYWICK_TEST_MAIN(TestColorScheme)
 #include "tst_color_scheme.moc"

@@ -3,6 +3,7 @@
 // place by place: after any edit, what was taken off and added at the edit's
 // place must leave what a walk of the whole set counts.
 #include "editor/translation_status.h"
+#include "test_main.h"
 #include "views/missing_places.h"
 #include "views/text_tally.h"
 
@@ -295,5 +296,5 @@ void TextTallyTest::aRaisedCancelStopsTheWalk()
     QVERIFY(TextTally::of(contents, &cancel).referenceTexts < 20000);
 }
 
-QTEST_GUILESS_MAIN(TextTallyTest)
+TALLYWICK_TEST_MAIN(TextTallyTest)
 #include "tst_text_tally.moc"

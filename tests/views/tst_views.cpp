@@ -10,6 +10,7 @@
 #include "editor/search_hits.h"
 #include "editor/translation_status.h"
 #include "loaded_set.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -290,5 +291,5 @@ void ViewsTest::searchHitsFollowEditsAndKeepTheCurrentHit()
     QCOMPARE(m_state->currentRow()->keys(), QStringList{"x"});
 }
 
-QTEST_GUILESS_MAIN(ViewsTest)
+TALLYWICK_TEST_MAIN(ViewsTest)
 #include "tst_views.moc"
