@@ -61,11 +61,6 @@ void ChangeRecorder::watchGroup(std::size_t file, std::string_view group)
     watch({file, std::string(group), {}, {}, {}});
 }
 
-void ChangeRecorder::watchKey(std::size_t file, std::string_view group, std::string_view key)
-{
-    watch({file, std::string(group), {std::string(key)}, {}, {}});
-}
-
 void ChangeRecorder::watchPath(std::size_t file, std::string_view group, std::vector<std::string> keys)
 {
     watch({file, std::string(group), std::move(keys), {}, {}});

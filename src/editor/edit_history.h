@@ -49,8 +49,6 @@ public:
     /// is missing or holds no object (or a new, small one): a group object
     /// that the change only adds to is watched key by key instead.
     void watchGroup(std::size_t file, std::string_view group);
-    /// Watches key `key` of group `group` of file `file`.
-    void watchKey(std::size_t file, std::string_view group, std::string_view key);
     /// Watches the key at `keys` below group `group` of file `file`.
     void watchPath(std::size_t file, std::string_view group, std::vector<std::string> keys);
     /// The places watched so far, with what they hold now.
