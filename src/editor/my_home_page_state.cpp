@@ -21,6 +21,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_edits, &EditActions::isEditedChanged, this, &MyHomePageState::isEditedChanged);
     connect(m_edits, &EditActions::hasUnsavedChangesChanged, this, &MyHomePageState::hasUnsavedChangesChanged);
     connect(m_edits, &EditActions::historyChanged, this, &MyHomePageState::historyChanged);
+    // The edit sheet's backend takes the text before the sheet is raised.
+    connect(m_edits, &EditActions::editSheetRequested, m_editSheet, &EditSheetBackend::showKey);
     connect(m_edits, &EditActions::editSheetRequested, this, &MyHomePageState::editSheetRequested);
     connect(m_edits, &EditActions::addSheetRequested, this, &MyHomePageState::addSheetRequested);
     connect(m_sets, &SetActions::filesChanged, this, &MyHomePageState::filesChanged);

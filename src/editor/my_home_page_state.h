@@ -7,6 +7,7 @@
 #include "editor/console_lines.h"
 #include "editor/current_row.h"
 #include "editor/edit_actions.h"
+#include "editor/edit_sheet_backend.h"
 #include "editor/group_view.h"
 #include "editor/list_keys.h"
 #include "editor/look.h"
@@ -63,6 +64,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(QColor sheetLight READ sheetLight CONSTANT)
     Q_PROPERTY(QColor sheetDark READ sheetDark CONSTANT)
     Q_PROPERTY(QColor editedDark READ editedDark CONSTANT)
+
+    /// What the edit sheet shows and does: the text it edits, "Save changes".
+    Q_PROPERTY(tallywick::EditSheetBackend *editSheet READ editSheet CONSTANT)
 
     /// The text editors behind the sheets' fields, and where the add sheet
     /// adds a key. The editor properties below are the sheet editors'.
@@ -200,6 +204,8 @@ public:
     SetActions *sets() const { return m_sets; }
     /// Which groups and objects are open, the columns' scroll, the reveals.
     GroupView *groupView() const { return m_groupView; }
+    /// The edit sheet's backend.
+    EditSheetBackend *editSheet() const { return m_editSheet; }
 
     Look *look() const { return m_look; }
     SheetEditors *sheetEditors() const { return m_sheetEditors; }
@@ -563,6 +569,7 @@ private:
     FileSession *m_session = new FileSession(this);
     EditActions *m_edits = new EditActions(m_document, m_sheetEditors, m_groupView, m_message, m_session, this);
     SetActions *m_sets = new SetActions(m_document, m_sheetEditors, m_groupView, m_edits, m_session, m_message, this);
+    EditSheetBackend *m_editSheet = new EditSheetBackend(m_document, m_sheetEditors, m_edits, this);
 };
 
 } // namespace tallywick

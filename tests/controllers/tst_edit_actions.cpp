@@ -5,6 +5,7 @@
 #include "document_fixture.h"
 
 #include "editor/edit_actions.h"
+#include "editor/edit_sheet_backend.h"
 #include "editor/session.h"
 #include "editor/sheet_editors.h"
 #include "editor/text_editor.h"
@@ -30,10 +31,10 @@ const Files twoFiles = {
 /// The editor's parts that EditActions works with, around a document.
 struct Edits
 {
-    Edits()
-        : fixture(twoFiles)
+    explicit Edits(const Files &files = twoFiles)
+        : fixture(files)
     {
-        editors.makeValueTexts(2);
+        editors.makeValueTexts(std::size_t(files.size()));
         view.startSet(2);
     }
     void typeValues(const QStringList &texts)
@@ -95,6 +96,7 @@ private slots:
     void deleteOffersTheUndoOfItsOwnStep();
     void addRevealsWhatItAdded();
     void setStepsGoBackToTheSetController();
+    void editSheetBackendHoldsTheTextItWasRaisedFor();
 };
 
 void EditActionsTest::saveChangesIsOneStepThatUndoTakesBack()
@@ -217,6 +219,38 @@ void EditActionsTest::setStepsGoBackToTheSetController()
     QVERIFY(!e.fixture.document.isOpen());
     e.edits.redo(); // nothing left, and no set open
     QCOMPARE(steps.calls, QStringList({"close", "reopen", "take 2", "append /x/fr.json,/x/it.json", "close"}));
+}
+
+void EditActionsTest::editSheetBackendHoldsTheTextItWasRaisedFor()
+{
+    Edits e({
+        {QStringLiteral("en.json"), R"({"g": {"menu": {"open": "Open"}}, "h": {}})"},
+        {QStringLiteral("de.json"), R"({"g": {"menu": "Menu"}, "h": {}})"},
+        {QStringLiteral("fr.json"), R"({"g": {}, "h": {}})"},
+    });
+    tallywick::EditSheetBackend backend(&e.fixture.document, &e.editors, &e.edits);
+    connect(&e.edits, &EditActions::editSheetRequested, &backend, &tallywick::EditSheetBackend::showKey);
+    QSignalSpy key(&backend, &tallywick::EditSheetBackend::keyChanged);
+
+    e.edits.editItemAt(0, {"menu", "open"});
+    QCOMPARE(key.count(), 1);
+    QCOMPARE(backend.groupKey(), QStringLiteral("g"));
+    QCOMPARE(backend.stringKey(), QStringLiteral("open"));
+    QCOMPARE(backend.title(), QStringLiteral("g › menu › open"));
+    // The second file holds a text where the first holds the object: shown,
+    // never overwritten; the third lacks the object, which a text brings.
+    QCOMPARE(backend.lockedValues(), QStringList({"", "\"Menu\"", ""}));
+    QCOMPARE(backend.fileNames(), QStringList({"en.json", "de.json", "fr.json"}));
+
+    e.typeValues({"Open", "Offnen", "Ouvrir"});
+    backend.save();
+    QCOMPARE(e.fixture.textAt(2, "g", {"menu", "open"}), QStringLiteral("Ouvrir"));
+    QCOMPARE(e.fixture.textAt(1, "g", {"menu"}), QStringLiteral("Menu"));
+    QVERIFY(e.edits.canUndo());
+
+    // A text of the group's own keys has the sheet's own title.
+    e.edits.editItemDialogAt("g", {"menu"});
+    QCOMPARE(backend.title(), QStringLiteral("EDIT STRING"));
 }
 
 QTEST_GUILESS_MAIN(EditActionsTest)
