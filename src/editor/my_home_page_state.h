@@ -562,14 +562,14 @@ private:
     GroupListModel *m_groupList;
     ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
-    RowActions *m_rowActions = new RowActions(this);
-    ListKeys *m_listKeys = new ListKeys(this);
     ColumnWidths *m_columnWidths = new ColumnWidths(this);
     Completeness *m_completeness = new Completeness(this);
     FileSession *m_session = new FileSession(this);
     EditActions *m_edits = new EditActions(m_document, m_sheetEditors, m_groupView, m_message, m_session, this);
     SetActions *m_sets = new SetActions(m_document, m_sheetEditors, m_groupView, m_edits, m_session, m_message, this);
     EditSheetBackend *m_editSheet = new EditSheetBackend(m_document, m_sheetEditors, m_edits, this);
+    RowActions *m_rowActions = new RowActions(m_groupView, m_edits, this);
+    ListKeys *m_listKeys = new ListKeys(m_document, m_groupList, m_scrollKeeper, m_currentRow, m_groupView, m_edits, this);
 };
 
 } // namespace tallywick
