@@ -2,7 +2,11 @@
 #include "editor/list_keys.h"
 
 #include "editor/group_list_model.h"
-#include "editor/my_home_page_state.h"
+#include "document/language_set.h"
+#include "editor/current_row.h"
+#include "editor/edit_actions.h"
+#include "editor/group_view.h"
+#include "editor/scroll_keeper.h"
 #include "editor/nested_rows.h"
 
 #include <algorithm>
@@ -10,9 +14,15 @@
 
 namespace tallywick {
 
-ListKeys::ListKeys(MyHomePageState *state)
-    : QObject(state)
-    , m_state(state)
+ListKeys::ListKeys(LanguageSet *document, GroupListModel *list, ScrollKeeper *keeper, CurrentRow *currentRow,
+                   GroupView *groups, EditActions *edits, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_list(list)
+    , m_keeper(keeper)
+    , m_currentRow(currentRow)
+    , m_groups(groups)
+    , m_edits(edits)
 {
 }
 
@@ -23,10 +33,10 @@ bool ListKeys::press(int key, int modifiers)
     switch (key) {
     case Qt::Key_Down: move(1); return true;
     case Qt::Key_Up: move(-1); return true;
-    case Qt::Key_PageDown: scrollBy(m_state->scrollKeeper()->viewportHeight()); return true;
-    case Qt::Key_PageUp: scrollBy(-m_state->scrollKeeper()->viewportHeight()); return true;
-    case Qt::Key_Home: m_state->scrollKeeper()->setOffset(0); return true;
-    case Qt::Key_End: scrollBy(m_state->groupList()->contentHeight()); return true;
+    case Qt::Key_PageDown: scrollBy(m_keeper->viewportHeight()); return true;
+    case Qt::Key_PageUp: scrollBy(-m_keeper->viewportHeight()); return true;
+    case Qt::Key_Home: m_keeper->setOffset(0); return true;
+    case Qt::Key_End: scrollBy(m_list->contentHeight()); return true;
     case Qt::Key_Left: openOrClose(false); return true;
     case Qt::Key_Right: openOrClose(true); return true;
     case Qt::Key_Return:
@@ -42,15 +52,15 @@ bool ListKeys::press(int key, int modifiers)
 
 int ListKeys::currentListRow() const
 {
-    const auto place = m_state->currentRow()->place();
-    return place ? m_state->groupList()->rowOfPlace(*place) : -1;
+    const auto place = m_currentRow->place();
+    return place ? m_list->rowOfPlace(*place) : -1;
 }
 
 void ListKeys::move(int step)
 {
-    const GroupListModel *model = m_state->groupList();
+    const GroupListModel *model = m_list;
     int row = currentListRow();
-    const auto place = m_state->currentRow()->place();
+    const auto place = m_currentRow->place();
     if (row < 0 && place && place->key >= 0) {
         // A row out of sight (its group closed, the filter hides it): the
         // step goes on from its group's header bar, when that shows.
@@ -68,32 +78,32 @@ void ListKeys::move(int step)
 
 void ListKeys::moveTo(int row)
 {
-    const auto place = m_state->groupList()->placeAtRow(row);
+    const auto place = m_list->placeAtRow(row);
     if (!place)
         return;
-    m_state->currentRow()->set(*place, CurrentRow::noCell, CurrentRow::Origin::Keyboard);
-    m_state->scrollKeeper()->reveal(row);
+    m_currentRow->set(*place, CurrentRow::noCell, CurrentRow::Origin::Keyboard);
+    m_keeper->reveal(row);
 }
 
 void ListKeys::scrollBy(qreal delta)
 {
-    ScrollKeeper *keeper = m_state->scrollKeeper();
-    const qreal most = std::max<qreal>(0, m_state->groupList()->contentHeight() - keeper->viewportHeight());
+    ScrollKeeper *keeper = m_keeper;
+    const qreal most = std::max<qreal>(0, m_list->contentHeight() - keeper->viewportHeight());
     keeper->setOffset(std::clamp<qreal>(keeper->offset() + delta, 0, most));
 }
 
 void ListKeys::openOrClose(bool open)
 {
-    const CurrentRow *current = m_state->currentRow();
+    const CurrentRow *current = m_currentRow;
     const int row = currentListRow();
     if (row < 0)
         return;
-    const GroupListModel *model = m_state->groupList();
+    const GroupListModel *model = m_list;
     const QModelIndex index = model->index(row);
     const int group = current->group();
     if (current->key() < 0) {
         if (model->data(index, GroupListModel::ExpandedRole).toBool() != open)
-            m_state->toggleGroup(group);
+            m_groups->toggleGroup(group);
         else if (open)
             move(1);
         return;
@@ -101,7 +111,7 @@ void ListKeys::openOrClose(bool open)
     const bool isObject = model->data(index, GroupListModel::IsObjectRole).toBool();
     const bool isOpen = isObject && model->data(index, GroupListModel::OpenRole).toBool();
     if (isObject && isOpen != open) {
-        m_state->toggleNested(group, current->keys());
+        m_groups->toggleNested(group, current->keys());
         return;
     }
     if (open) {
@@ -113,7 +123,7 @@ void ListKeys::openOrClose(bool open)
     const QStringList above = current->keys().first(current->keys().size() - 1);
     RowPlace parent{group, -1};
     if (!above.isEmpty()) {
-        const auto &reference = m_state->jsonContents()->front();
+        const auto &reference = m_document->contents()->front();
         const auto *object = groupObjectOf(reference, (reference.begin() + group)->key());
         const auto place = object ? nested::placeOf(*object, above) : std::nullopt;
         if (!place)
@@ -125,26 +135,26 @@ void ListKeys::openOrClose(bool open)
 
 void ListKeys::activate()
 {
-    const CurrentRow *current = m_state->currentRow();
+    const CurrentRow *current = m_currentRow;
     const int row = currentListRow();
     if (row < 0)
         return;
     if (current->key() < 0) {
-        m_state->toggleGroup(current->group());
+        m_groups->toggleGroup(current->group());
         return;
     }
-    const GroupListModel *model = m_state->groupList();
+    const GroupListModel *model = m_list;
     if (model->data(model->index(row), GroupListModel::IsObjectRole).toBool()) {
-        m_state->toggleNested(current->group(), current->keys());
+        m_groups->toggleNested(current->group(), current->keys());
         return;
     }
-    m_state->editItemAt(current->group(), current->keys());
+    m_edits->editItemAt(current->group(), current->keys());
     emit editRaised();
 }
 
 void ListKeys::askDelete()
 {
-    const CurrentRow *current = m_state->currentRow();
+    const CurrentRow *current = m_currentRow;
     if (currentListRow() < 0 || current->key() < 0)
         return;
     m_deleteGroup = current->groupKey();
@@ -158,15 +168,15 @@ void ListKeys::confirmDelete()
         return;
     const QString group = std::exchange(m_deleteGroup, {});
     const QStringList path = std::exchange(m_deletePath, {});
-    const CurrentRow *current = m_state->currentRow();
+    const CurrentRow *current = m_currentRow;
     const int row = current->groupKey() == group && current->keys() == path ? currentListRow() : -1;
     const int groupIndex = current->group();
-    m_state->deleteItemAt(group, path);
+    m_edits->deleteItemAt(group, path);
     if (row < 0 || current->isSet())
         return;
     // The row that takes the deleted one's place is current, or the one
     // above it when the group has no more rows below.
-    const GroupListModel *model = m_state->groupList();
+    const GroupListModel *model = m_list;
     const auto next = model->placeAtRow(row);
     if (next && next->group == groupIndex && next->key >= 0) {
         moveTo(row);

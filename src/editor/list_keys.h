@@ -7,7 +7,12 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class CurrentRow;
+class EditActions;
+class GroupListModel;
+class GroupView;
+class LanguageSet;
+class ScrollKeeper;
 
 /// The keys of the group list while it has the focus. Up and Down move the
 /// current row (CurrentRow) over the header bars and key rows, the first
@@ -23,7 +28,10 @@ class ListKeys : public QObject
     Q_OBJECT
 
 public:
-    explicit ListKeys(MyHomePageState *state);
+    /// Moves over `list`, scrolled by `keeper`; opens and closes through
+    /// `groups`, edits and deletes through `edits`.
+    ListKeys(LanguageSet *document, GroupListModel *list, ScrollKeeper *keeper, CurrentRow *currentRow,
+             GroupView *groups, EditActions *edits, QObject *parent = nullptr);
 
     /// A key pressed on the list (a Qt::Key with its Qt::KeyboardModifiers);
     /// false for a key the list leaves to others, those with Ctrl or Alt
@@ -50,7 +58,12 @@ private:
     /// The list row of the current row, -1 when it is not shown.
     int currentListRow() const;
 
-    MyHomePageState *m_state;
+    LanguageSet *m_document;
+    GroupListModel *m_list;
+    ScrollKeeper *m_keeper;
+    CurrentRow *m_currentRow;
+    GroupView *m_groups;
+    EditActions *m_edits;
     QString m_deleteGroup;
     QStringList m_deletePath;
 };

@@ -6,12 +6,15 @@
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
 #include "editor/current_row.h"
-#include "editor/edit_history.h"
+#include "editor/edit_actions.h"
+#include "editor/edit_sheet_backend.h"
+#include "editor/group_view.h"
 #include "editor/list_keys.h"
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
 #include "editor/row_actions.h"
+#include "editor/set_actions.h"
 #include "editor/scroll_keeper.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
@@ -37,10 +40,12 @@ namespace tallywick {
 
 class GroupListModel;
 
-/// The one editor state. Everything the screen shows is described from it;
-/// the screen changes it only through these methods, each of which makes its
-/// change and then announces it, so that the screen is rebuilt from the new
-/// state ("change, then rebuild").
+/// The one editor state that the screen is given. It makes the document,
+/// the controllers that change it (EditActions, SetActions), the group view
+/// and the views that follow them, and wires them together; it does no work
+/// of its own. Everything the screen shows is described from it, and the
+/// names the screen calls are forwards to the object that does the work,
+/// which makes its change and then announces it ("change, then rebuild").
 ///
 /// A list field is either absent or present (possibly empty); the `has...`
 /// properties tell which.
@@ -59,6 +64,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(QColor sheetLight READ sheetLight CONSTANT)
     Q_PROPERTY(QColor sheetDark READ sheetDark CONSTANT)
     Q_PROPERTY(QColor editedDark READ editedDark CONSTANT)
+
+    /// What the edit sheet shows and does: the text it edits, "Save changes".
+    Q_PROPERTY(tallywick::EditSheetBackend *editSheet READ editSheet CONSTANT)
 
     /// The text editors behind the sheets' fields, and where the add sheet
     /// adds a key. The editor properties below are the sheet editors'.
@@ -181,83 +189,26 @@ class MyHomePageState : public QObject
 
 public:
     static inline const QString &noSearchText = Search::noSearchText; ///< "---**"
+    /// How many steps undo keeps; the oldest go first.
+    static constexpr std::size_t undoLimit = EditActions::undoLimit;
 
+    /// Makes the document, its controllers and the views and wires them.
     explicit MyHomePageState(QObject *parent = nullptr);
     ~MyHomePageState() override;
 
-    Look *look() const { return m_look; }
-
-    QColor primaryLight() const { return m_look->primaryLight(); }
-    QColor primaryDark() const { return m_look->primaryDark(); }
-    QColor buttonLight() const { return m_look->buttonLight(); }
-    QColor sheetLight() const { return m_look->sheetLight(); }
-    QColor sheetDark() const { return m_look->sheetDark(); }
-    QColor editedDark() const { return m_look->editedDark(); }
-
-    SheetEditors *sheetEditors() const { return m_sheetEditors; }
-    TextEditor *groupKeyText() const { return m_sheetEditors->groupKeyText(); }
-    TextEditor *languageNameText() const { return m_sheetEditors->languageNameText(); }
-    TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
-    TextEditor *searchFieldText() const { return m_search->fieldText(); }
-
-    qreal groupListScroll() const { return m_scrollKeeper->offset(); }
-    qreal columnScroll() const { return m_columnScroll; }
-    void setColumnScroll(qreal offset);
-    qreal columnWidth() const { return m_columnWidth; }
-    void setColumnWidth(qreal width);
-    qreal columnsShownWidth() const { return m_columnsShownWidth; }
-    void setColumnsShownWidth(qreal width);
-    /// Scrolls the value columns as little as it takes for the column of
-    /// language `file` to be whole in view (its start, when it is wider).
-    void revealColumn(int file);
-    Completeness *completeness() const { return m_completeness; }
-    void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
-
-    bool isEdited() const { return m_isEdited; }
-    bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
-    bool isSearching() const { return m_search->isSearching(); }
-    bool isDarkMode() const { return m_look->isDarkMode(); }
-    QString searchText() const { return m_search->searchText(); }
-
     /// The open set: its files, their contents and every change to them.
     LanguageSet *document() const { return m_document; }
+    /// The edits of the contents, their undo history and the edited mark.
+    EditActions *edits() const { return m_edits; }
+    /// Opening, loading, saving and closing the set; adding languages.
+    SetActions *sets() const { return m_sets; }
+    /// Which groups and objects are open, the columns' scroll, the reveals.
+    GroupView *groupView() const { return m_groupView; }
+    /// The edit sheet's backend.
+    EditSheetBackend *editSheet() const { return m_editSheet; }
 
-    bool hasFiles() const { return m_document->isOpen(); }
-    QStringList files() const { return m_document->files() ? *m_document->files() : QStringList(); }
-    bool hasFileNames() const { return m_document->hasNames(); }
-    QStringList fileNames() const { return m_document->fileNames() ? *m_document->fileNames() : QStringList(); }
-    int languageCount() const { return m_document->languageCount(); }
-
-    /// The value editors, one per language file; null while absent.
-    const std::vector<TextEditor *> *valueTexts() const { return m_sheetEditors->valueTexts(); }
-    /// Value editor `i`, or null when there is none.
-    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const { return m_sheetEditors->valueText(i); }
-
-    /// The parsed contents, one per language file; null while absent.
-    const std::vector<boost::json::object> *jsonContents() const { return m_document->contents(); }
-
-    /// Expansion flag of each group of the reference file; null while absent.
-    const std::vector<bool> *groupExpanded() const { return m_groupExpanded ? &*m_groupExpanded : nullptr; }
-    /// Which objects below the groups show their keys.
-    const NestedExpansion &nestedExpansion() const { return m_nested; }
-    QStringList addPath() const { return m_sheetEditors->addPath(); }
-
-    bool openEnabled() const { return !hasFiles(); }
-    bool saveEnabled() const { return m_hasUnsavedChanges; }
-    bool resetEnabled() const { return hasFiles(); }
-    bool searchEnabled() const { return hasFiles(); }
-    bool plusShown() const { return hasFileNames(); }
-    bool plusEnabled() const { return hasFiles(); }
-
-    QColor accent() const { return m_look->accent(); }
-    QColor buttonFill() const { return m_look->buttonFill(); }
-    QColor sheetFill() const { return m_look->sheetFill(); }
-    QColor separatorColor() const { return m_look->separatorColor(); }
-    QColor headerFill() const { return m_look->headerFill(); }
-    QColor screenBackground() const { return m_look->screenBackground(); }
-    /// The colour of the language header: the accent, or red while edited.
-    Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
-
+    Look *look() const { return m_look; }
+    SheetEditors *sheetEditors() const { return m_sheetEditors; }
     GroupListModel *groupList() const { return m_groupList; }
     ScrollKeeper *scrollKeeper() const { return m_scrollKeeper; }
     Search *search() const { return m_search; }
@@ -268,60 +219,63 @@ public:
     ListKeys *listKeys() const { return m_listKeys; }
     ColumnWidths *columnWidths() const { return m_columnWidths; }
     TransientMessage *message() const { return m_message; }
-
-    /// The one-shot timer (500 ms) through which "Save changes" sets the
-    /// edited mark; any other change, reset and every new load stop it. It
-    /// holds back the mark alone: the unsaved changes count at once.
-    const QTimer *editedMarkTimer() const { return &m_editedMarkTimer; }
-    /// An edited mark is on its way: the timer above runs.
-    Q_INVOKABLE bool editedMarkPending() const { return m_editedMarkTimer.isActive(); }
-
+    Completeness *completeness() const { return m_completeness; }
     FileSession *session() const { return m_session; }
+
+    // ---- Forwards: the names the screen and the tests use, each handed to
+    // the object that does the work. Nothing below does any work itself.
+
+    // The look's.
+    QColor primaryLight() const { return m_look->primaryLight(); }
+    QColor primaryDark() const { return m_look->primaryDark(); }
+    QColor buttonLight() const { return m_look->buttonLight(); }
+    QColor sheetLight() const { return m_look->sheetLight(); }
+    QColor sheetDark() const { return m_look->sheetDark(); }
+    QColor editedDark() const { return m_look->editedDark(); }
+    QColor accent() const { return m_look->accent(); }
+    QColor buttonFill() const { return m_look->buttonFill(); }
+    QColor sheetFill() const { return m_look->sheetFill(); }
+    QColor separatorColor() const { return m_look->separatorColor(); }
+    QColor headerFill() const { return m_look->headerFill(); }
+    QColor screenBackground() const { return m_look->screenBackground(); }
+    bool isDarkMode() const { return m_look->isDarkMode(); }
+    /// The colour of the language header: the accent, or red while edited.
+    Q_INVOKABLE QColor _getEditedColor() const { return m_look->headerFill(); }
+    /// Switches between the dark and the light look.
+    Q_INVOKABLE void toggleDarkMode() { m_look->toggleDarkMode(); }
+    /// Fill colour of a string row: red for a search hit, grey otherwise.
+    Q_INVOKABLE QColor _getRowColor(const QString &stringKey, const QStringList &texts) const { return m_look->rowFill(isSearchHit(stringKey, texts)); }
+
+    // The sheet editors'.
+    TextEditor *groupKeyText() const { return m_sheetEditors->groupKeyText(); }
+    TextEditor *languageNameText() const { return m_sheetEditors->languageNameText(); }
+    TextEditor *stringKeyText() const { return m_sheetEditors->stringKeyText(); }
+    /// The value editors, one per language file; null while absent.
+    const std::vector<TextEditor *> *valueTexts() const { return m_sheetEditors->valueTexts(); }
+    /// Value editor `i`, or null when there is none.
+    Q_INVOKABLE tallywick::TextEditor *valueText(int i) const { return m_sheetEditors->valueText(i); }
+    QStringList addPath() const { return m_sheetEditors->addPath(); }
+    void _clearEditTexts() { m_sheetEditors->clearEditTexts(); }
+    void setAddPath(const QStringList &keyPath) { m_sheetEditors->setAddPath(keyPath); }
+
+    // Search's.
+    TextEditor *searchFieldText() const { return m_search->fieldText(); }
+    bool isSearching() const { return m_search->isSearching(); }
+    QString searchText() const { return m_search->searchText(); }
+    /// The search field reports an edit by the user.
+    Q_INVOKABLE void searchFieldChanged(const QString &text) { m_search->fieldChanged(text); }
+    /// The search hit test: search is on and `stringKey` or one of `texts`,
+    /// in upper case, contains the search text in upper case.
+    bool isSearchHit(const QString &stringKey, const QStringList &texts) const { return m_search->isHit(stringKey, texts); }
+
+    // The scroll keeper's.
+    qreal groupListScroll() const { return m_scrollKeeper->offset(); }
+    void setGroupListScroll(qreal offset) { m_scrollKeeper->setOffset(offset); }
+
+    // The session's.
     bool isLoading() const { return m_session->isLoading(); }
     qreal loadProgress() const { return m_session->loadProgress(); }
     bool isSaving() const { return m_session->isSaving(); }
-
-    QString windowTitle() const;
-    /// The open set as the title and the close question name it:
-    /// "en.json + 2 more".
-    QString setName() const;
-
-    /// The window is about to close: true when it may close now. With
-    /// unsaved changes it asks first (Save, Discard or Cancel) and returns
-    /// false; closeApproved follows once the answer lets the window close
-    /// (after a save that wrote every file, for Save).
-    Q_INVOKABLE bool closeRequested();
-
-    /// How many steps undo keeps; the oldest go first.
-    static constexpr std::size_t undoLimit = 1000;
-    bool canUndo() const;
-    bool canRedo() const;
-    /// Takes back the last change to the contents ("Save changes", a
-    /// delete, an add, or a reset, whose undo brings the set back with its
-    /// unsaved edits). The edited mark follows: back at the state last
-    /// saved or opened, it is cleared.
-    Q_INVOKABLE void undo();
-    /// Does the last undone change again.
-    Q_INVOKABLE void redo();
-
-    /// The open handler: raises the file-open dialog, loads the pick, then
-    /// shows the set, the message of an empty pick or mismatch, or the error
-    /// that stopped the load. Returns at once.
-    Q_INVOKABLE void openFiles();
-    /// Opens `paths` as if they were picked in the dialog (the start-up's
-    /// command line). Does nothing while "open" is off.
-    Q_INVOKABLE void openPaths(const QStringList &paths);
-    /// Files dropped on the window: JSON files open as a set, in the order
-    /// given, as if picked in the dialog, also over an open set that has no
-    /// unsaved changes. Anything else (a folder, a file that is not JSON, a
-    /// set with unsaved changes to close) opens nothing and says why.
-    Q_INVOKABLE void openDropped(const QList<QUrl> &urls);
-    /// Reads and checks the files in `files`, then installs the set in one
-    /// step. Emits loadFinished when it has ended, whatever the outcome.
-    void loadData();
-    /// The save handler: writes every content to its ".1.json" path and
-    /// clears the edited mark when the last write has ended. Returns at once.
-    Q_INVOKABLE void save();
     /// Turns the event loop until the save under way, if any, has ended: the
     /// window calls it after its loop has ended, so that closing it during a
     /// save still writes every file.
@@ -330,155 +284,216 @@ public:
     /// marker lines around the group check, an error line), in the order
     /// they happen; the standard streams unless given another.
     void setLinePrinter(console::Printer printer) { m_session->setLinePrinter(std::move(printer)); }
-    /// Back to no set open; keeps the look. An open set goes into the
-    /// history, so that undo brings it back with its unsaved edits, and the
-    /// message bar offers "Undo".
-    Q_INVOKABLE void reset();
-    /// Switches between the dark and the light look.
-    Q_INVOKABLE void toggleDarkMode() { m_look->toggleDarkMode(); }
-    /// The "search" button: switches search mode on or off.
-    Q_INVOKABLE void searchSwitch();
-    /// The search field reports an edit by the user.
-    Q_INVOKABLE void searchFieldChanged(const QString &text);
-    /// Inverts the expansion flag of group `groupIndex`.
-    Q_INVOKABLE void toggleGroup(int groupIndex);
-    /// Opens or closes the object at `keyPath` below group `groupIndex`.
-    Q_INVOKABLE void toggleNested(int groupIndex, const QStringList &keyPath);
-    /// The object at `keyPath` below group `groupIndex` shows its keys.
-    Q_INVOKABLE bool isNestedOpen(int groupIndex, const QStringList &keyPath) const;
-    /// Brings the expansion flags up to one per group of the reference file.
-    void ensureGroupFlags();
-    /// revealPath for the row at `place`.
-    void revealPlace(RowPlace place);
-    /// Where a search or "missing" step starts from.
-    RowPlace stepStart() const;
-    /// The first language whose value at `place` is `marked`; noCell for none.
-    int cellOf(RowPlace place, const std::function<bool(const boost::json::value *)> &marked) const;
-    /// Sets every present expansion flag to `expanded`, at every level.
-    void setAllGroupsExpanded(bool expanded);
-    /// The search hit test: search is on and `stringKey` or one of `texts`,
-    /// in upper case, contains the search text in upper case.
-    bool isSearchHit(const QString &stringKey, const QStringList &texts) const;
-    /// Fill colour of a string row: red for a search hit, grey otherwise.
-    Q_INVOKABLE QColor _getRowColor(const QString &stringKey, const QStringList &texts) const;
-    /// Expands group `groupIndex` and asks the group list to bring it into
-    /// view, and its row `stringKey` when that is not empty.
-    Q_INVOKABLE void revealItem(int groupIndex, const QString &stringKey);
-    /// The same for the key at `keyPath` below the group, opening every
-    /// object above it.
-    Q_INVOKABLE void revealPath(int groupIndex, const QStringList &keyPath);
-    /// Enter (Shift+Enter) in the search field: reveals the next (previous)
-    /// row that the search text hits, from the top of the list's view.
-    Q_INVOKABLE void revealSearchHit(bool backwards);
-    /// The "missing" button: switches the filter on (every group and object
-    /// open, so that the rows it keeps show) or off (everything stays open
-    /// as it is, and the rows it hid come back in their places).
-    Q_INVOKABLE void missingFilterSwitch();
-    /// Enter (Shift+Enter) while the filter is on: reveals the next
-    /// (previous) row that misses a text, from the top of the list's view.
-    Q_INVOKABLE void revealMissing(bool backwards);
 
-    /// Removes `stringKey` from group `groupKey` in every language file and
-    /// marks the set as edited.
-    Q_INVOKABLE void deleteItem(const QString &groupKey, const QString &stringKey);
-    void _deleteItem(const QString &groupKey, const QString &stringKey);
-    /// The same for the key at `keyPath` below the group (an object goes
-    /// with everything in it).
-    Q_INVOKABLE void deleteItemAt(const QString &groupKey, const QStringList &keyPath);
-    void _deleteItemAt(const QString &groupKey, const QStringList &keyPath);
-
-    /// A tap on the string row `stringKey` of group `groupIndex`: fills the
-    /// value editors from that group in every file and raises the edit sheet.
-    Q_INVOKABLE void editItemPressed(int groupIndex, const QString &stringKey);
-    /// Fills value editor i with the text that file i holds under `stringKey`
-    /// in group `groupKey` (empty where it holds none) and raises the edit
-    /// sheet.
-    void _editItemDialog(const QString &groupKey, const QString &stringKey);
-    /// The same for the text at `keyPath` below the group.
-    Q_INVOKABLE void editItemAt(int groupIndex, const QStringList &keyPath);
-    void editItemDialogAt(const QString &groupKey, const QStringList &keyPath);
-    /// "GROUP › KEY › KEY", the edit sheet's title for a nested text.
-    Q_INVOKABLE QString pathTitle(const QString &groupKey, const QStringList &keyPath) const;
-    /// For the edit sheet, one entry per file: empty where the file's field
-    /// edits a text (or a missing key), else the JSON of the value of another
-    /// kind that the file holds under the key, which the sheet shows
-    /// read-only and "Save changes" never overwrites.
-    Q_INVOKABLE QStringList lockedValues(const QString &groupKey, const QString &stringKey) const;
-    /// The same at `keyPath`; a file that holds a value of another kind on
-    /// the way there shows that value, which is never overwritten either.
-    Q_INVOKABLE QStringList lockedValuesAt(const QString &groupKey, const QStringList &keyPath) const;
-    /// "Save changes" of the edit sheet: writes value editor i under
-    /// `stringKey` in group `groupKey` of file i, in place, and marks the set
-    /// as edited 500 ms later. A file that lacks the key gets it only when its
-    /// editor holds a text, at the place the reference file's order gives.
-    Q_INVOKABLE void saveItemChanges(const QString &groupKey, const QString &stringKey);
-    /// The same at `keyPath`; a file that lacks objects along the path gets
-    /// them, each where the reference file's order places it.
-    Q_INVOKABLE void saveItemChangesAt(const QString &groupKey, const QStringList &keyPath);
-
-    /// The floating "+": empties the group key and raises the add sheet in
-    /// group mode.
-    Q_INVOKABLE void addGroupPressed();
-    /// "+ String" of group `groupIndex`: puts the group key in and raises the
-    /// add sheet in string mode.
-    Q_INVOKABLE void addStringPressed(int groupIndex);
-    /// The "+" of an object row: raises the add sheet in string mode, to add
-    /// a key inside the object at `keyPath` below group `groupIndex`.
-    Q_INVOKABLE void addStringInPressed(int groupIndex, const QStringList &keyPath);
-    /// Empties the string key and every value editor, then raises the add
-    /// sheet in group mode (no index) or string mode.
-    void _rowAddNewGroupOrString(std::optional<int> groupIndex);
-    void _clearEditTexts() { m_sheetEditors->clearEditTexts(); }
-    void setAddPath(const QStringList &keyPath) { m_sheetEditors->setAddPath(keyPath); }
-    /// Raises the file dialog and hands its pick to `then`.
-    void pickThen(void (MyHomePageState::*then)(const QStringList &));
-    /// The reference's group `groupIndex` when `keyPath` names an object in
-    /// it; null otherwise.
-    const boost::json::key_value_pair *groupHoldingObject(int groupIndex, const QStringList &keyPath) const;
-    /// "Add" of the add sheet: adds the group of `groupKeyText` (group mode)
-    /// or the string key of `stringKeyText` to that group (string mode) in
-    /// every file, with the text of each file's value editor, marks the set
-    /// as edited, expands the group and asks for it to be shown. Returns the
-    /// empty text, or why nothing was added (an empty or existing key).
-    Q_INVOKABLE QString addGroupOrString(bool groupMode);
-    /// "+ lang": raises the sheet that adds a language to the open set.
-    Q_INVOKABLE void addLanguagePressed();
-    /// "Add files" of that sheet: the files picked in the dialog join the set
-    /// when they load and hold the reference file's groups in its order;
-    /// otherwise the user is told why and the set stays as it was.
-    Q_INVOKABLE void addLanguageFiles();
-    void addLanguagePaths(const QStringList &paths);
-    /// "Create" of that sheet: a new language file named `fileName` beside
-    /// the reference file, holding the reference's groups, each an empty
-    /// object. Returns the empty text, or why nothing was added.
-    Q_INVOKABLE QString addNewLanguage(const QString &fileName);
-
-    /// The version link: raises the download sheet.
-    Q_INVOKABLE void _downloadDialog();
-
-    /// Installs a set that loaded and matched, in one step: new lists, one
-    /// empty value editor per file, no expansion flags yet.
-    void commitLoadedSet(LoadedSet set);
-    /// Installs a set whose groups did not match: the lists hold it, `files`
-    /// is absent.
-    void commitRejectedSet(LoadedSet set);
-
-    /// Sets or clears the edited mark in one step (the header's look only;
-    /// what there is to save follows the contents).
-    void setEdited(bool edited);
-    /// Counts the open set as differing from its files, as a change does, so
-    /// that "save" writes it as it stands.
-    void markUnsaved();
-
-    /// Every change of the texts or keys held in the contents goes through
-    /// here: it counts the change and tells the group list.
-    void noteContentsChanged();
+    // The document's.
+    bool hasFiles() const { return m_document->isOpen(); }
+    QStringList files() const { return m_document->files() ? *m_document->files() : QStringList(); }
+    bool hasFileNames() const { return m_document->hasNames(); }
+    QStringList fileNames() const { return m_document->fileNames() ? *m_document->fileNames() : QStringList(); }
+    int languageCount() const { return m_document->languageCount(); }
+    /// The parsed contents, one per language file; null while absent.
+    const std::vector<boost::json::object> *jsonContents() const { return m_document->contents(); }
     /// How many changes the contents have had; a save compares it before and
     /// after its writes to know whether what it wrote is still all there is.
     quint64 contentsRevision() const { return m_document->revision(); }
     /// Counts the sets installed (and their closing): what was made for one
     /// set is never taken for another's.
     quint64 setGeneration() const { return m_document->generation(); }
+    bool resetEnabled() const { return hasFiles(); }
+    bool searchEnabled() const { return hasFiles(); }
+    bool plusShown() const { return hasFileNames(); }
+    bool plusEnabled() const { return hasFiles(); }
+    /// "GROUP › KEY › KEY", the edit sheet's title for a nested text.
+    Q_INVOKABLE QString pathTitle(const QString &groupKey, const QStringList &keyPath) const { return nested::pathTitle(groupKey, keyPath); }
+    /// For the edit sheet, one entry per file: empty where the file's field
+    /// edits a text (or a missing key), else the JSON of the value of another
+    /// kind that the file holds under the key, which the sheet shows
+    /// read-only and "Save changes" never overwrites.
+    Q_INVOKABLE QStringList lockedValues(const QString &groupKey, const QString &stringKey) const { return lockedValuesAt(groupKey, {stringKey}); }
+    /// The same at `keyPath`; a file that holds a value of another kind on
+    /// the way there shows that value, which is never overwritten either.
+    Q_INVOKABLE QStringList lockedValuesAt(const QString &groupKey, const QStringList &keyPath) const { return m_document->lockedValuesAt({groupKey, keyPath}); }
+
+    // The group view's.
+    qreal columnScroll() const { return m_groupView->columnScroll(); }
+    void setColumnScroll(qreal offset) { m_groupView->setColumnScroll(offset); }
+    qreal columnWidth() const { return m_groupView->columnWidth(); }
+    void setColumnWidth(qreal width) { m_groupView->setColumnWidth(width); }
+    qreal columnsShownWidth() const { return m_groupView->columnsShownWidth(); }
+    void setColumnsShownWidth(qreal width) { m_groupView->setColumnsShownWidth(width); }
+    /// Scrolls the value columns as little as it takes for the column of
+    /// language `file` to be whole in view (its start, when it is wider).
+    void revealColumn(int file) { m_groupView->revealColumn(file); }
+    /// Expansion flag of each group of the reference file; null while absent.
+    const std::vector<bool> *groupExpanded() const { return m_groupView->groupExpanded(); }
+    /// Which objects below the groups show their keys.
+    const NestedExpansion &nestedExpansion() const { return m_groupView->nestedExpansion(); }
+    /// Inverts the expansion flag of group `groupIndex`.
+    Q_INVOKABLE void toggleGroup(int groupIndex) { m_groupView->toggleGroup(groupIndex); }
+    /// Opens or closes the object at `keyPath` below group `groupIndex`.
+    Q_INVOKABLE void toggleNested(int groupIndex, const QStringList &keyPath) { m_groupView->toggleNested(groupIndex, keyPath); }
+    /// The object at `keyPath` below group `groupIndex` shows its keys.
+    Q_INVOKABLE bool isNestedOpen(int groupIndex, const QStringList &keyPath) const { return m_groupView->isNestedOpen(groupIndex, keyPath); }
+    /// Brings the expansion flags up to one per group of the reference file.
+    void ensureGroupFlags() { m_groupView->ensureGroupFlags(); }
+    /// Sets every present expansion flag to `expanded`, at every level.
+    void setAllGroupsExpanded(bool expanded) { m_groupView->setAllGroupsExpanded(expanded); }
+    /// The reference's group `groupIndex` when `keyPath` names an object in
+    /// it; null otherwise.
+    const boost::json::key_value_pair *groupHoldingObject(int groupIndex, const QStringList &keyPath) const { return m_groupView->groupHoldingObject(groupIndex, keyPath); }
+    /// The "search" button: switches search mode on (every group opens) or
+    /// off (the field empties, every group closes unless "missing" is on).
+    Q_INVOKABLE void searchSwitch() { m_groupView->searchSwitch(); }
+    /// Expands group `groupIndex` and asks the group list to bring it into
+    /// view, and its row `stringKey` when that is not empty.
+    Q_INVOKABLE void revealItem(int groupIndex, const QString &stringKey) { revealPath(groupIndex, stringKey.isEmpty() ? QStringList() : QStringList{stringKey}); }
+    /// The same for the key at `keyPath` below the group, opening every
+    /// object above it.
+    Q_INVOKABLE void revealPath(int groupIndex, const QStringList &keyPath) { m_groupView->revealPath(groupIndex, keyPath); }
+    /// revealPath for the row at `place`.
+    void revealPlace(RowPlace place) { m_groupView->revealPlace(place); }
+    /// Where a search or "missing" step starts from.
+    RowPlace stepStart() const { return m_groupView->stepStart(); }
+    /// The first language whose value at `place` is `marked`; noCell for none.
+    int cellOf(RowPlace place, const std::function<bool(const boost::json::value *)> &marked) const { return m_groupView->cellOf(place, marked); }
+    /// Enter (Shift+Enter) in the search field: reveals the next (previous)
+    /// row that the search text hits, from the top of the list's view.
+    Q_INVOKABLE void revealSearchHit(bool backwards) { m_groupView->revealSearchHit(backwards); }
+    /// The "missing" button: switches the filter on (every group and object
+    /// open, so that the rows it keeps show) or off (everything stays open
+    /// as it is, and the rows it hid come back in their places).
+    Q_INVOKABLE void missingFilterSwitch() { m_groupView->missingFilterSwitch(); }
+    /// Enter (Shift+Enter) while the filter is on: reveals the next
+    /// (previous) row that misses a text, from the top of the list's view.
+    Q_INVOKABLE void revealMissing(bool backwards) { m_groupView->revealMissing(backwards); }
+    /// Every change of the texts or keys held in the contents goes through
+    /// here: a group added gets its flag, then the change is told.
+    void noteContentsChanged() { m_groupView->noteContentsChanged(); }
+
+    // The edits'.
+    bool isEdited() const { return m_edits->isEdited(); }
+    bool hasUnsavedChanges() const { return m_edits->hasUnsavedChanges(); }
+    bool saveEnabled() const { return m_edits->hasUnsavedChanges(); }
+    /// Sets or clears the edited mark in one step (the header's look only;
+    /// what there is to save follows the contents).
+    void setEdited(bool edited) { m_edits->setEdited(edited); }
+    /// Counts the open set as differing from its files, as a change does, so
+    /// that "save" writes it as it stands.
+    void markUnsaved() { m_edits->markUnsaved(); }
+    /// The one-shot timer (500 ms) through which "Save changes" sets the
+    /// edited mark; any other change, reset and every new load stop it. It
+    /// holds back the mark alone: the unsaved changes count at once.
+    const QTimer *editedMarkTimer() const { return m_edits->editedMarkTimer(); }
+    /// An edited mark is on its way: the timer above runs.
+    Q_INVOKABLE bool editedMarkPending() const { return m_edits->editedMarkTimer()->isActive(); }
+    bool canUndo() const { return m_edits->canUndo(); }
+    bool canRedo() const { return m_edits->canRedo(); }
+    /// Takes back the last change to the contents ("Save changes", a
+    /// delete, an add, or a reset, whose undo brings the set back with its
+    /// unsaved edits). The edited mark follows: back at the state last
+    /// saved or opened, it is cleared.
+    Q_INVOKABLE void undo() { m_edits->undo(); }
+    /// Does the last undone change again.
+    Q_INVOKABLE void redo() { m_edits->redo(); }
+    /// Removes `stringKey` from group `groupKey` in every language file and
+    /// marks the set as edited.
+    Q_INVOKABLE void deleteItem(const QString &groupKey, const QString &stringKey) { deleteItemAt(groupKey, {stringKey}); }
+    void _deleteItem(const QString &groupKey, const QString &stringKey) { _deleteItemAt(groupKey, {stringKey}); }
+    /// The same for the key at `keyPath` below the group (an object goes
+    /// with everything in it).
+    Q_INVOKABLE void deleteItemAt(const QString &groupKey, const QStringList &keyPath) { m_edits->deleteItemAt(groupKey, keyPath); }
+    void _deleteItemAt(const QString &groupKey, const QStringList &keyPath) { m_edits->_deleteItemAt(groupKey, keyPath); }
+    /// A tap on the string row `stringKey` of group `groupIndex`: fills the
+    /// value editors from that group in every file and raises the edit sheet.
+    Q_INVOKABLE void editItemPressed(int groupIndex, const QString &stringKey) { editItemAt(groupIndex, {stringKey}); }
+    /// Fills value editor i with the text that file i holds under `stringKey`
+    /// in group `groupKey` (empty where it holds none) and raises the edit
+    /// sheet.
+    void _editItemDialog(const QString &groupKey, const QString &stringKey) { editItemDialogAt(groupKey, {stringKey}); }
+    /// The same for the text at `keyPath` below the group.
+    Q_INVOKABLE void editItemAt(int groupIndex, const QStringList &keyPath) { m_edits->editItemAt(groupIndex, keyPath); }
+    void editItemDialogAt(const QString &groupKey, const QStringList &keyPath) { m_edits->editItemDialogAt(groupKey, keyPath); }
+    /// "Save changes" of the edit sheet: writes value editor i under
+    /// `stringKey` in group `groupKey` of file i, in place, and marks the set
+    /// as edited 500 ms later. A file that lacks the key gets it only when its
+    /// editor holds a text, at the place the reference file's order gives.
+    Q_INVOKABLE void saveItemChanges(const QString &groupKey, const QString &stringKey) { saveItemChangesAt(groupKey, {stringKey}); }
+    /// The same at `keyPath`; a file that lacks objects along the path gets
+    /// them, each where the reference file's order places it.
+    Q_INVOKABLE void saveItemChangesAt(const QString &groupKey, const QStringList &keyPath) { m_edits->saveItemChangesAt(groupKey, keyPath); }
+    /// The floating "+": empties the group key and raises the add sheet in
+    /// group mode.
+    Q_INVOKABLE void addGroupPressed() { m_edits->addGroupPressed(); }
+    /// "+ String" of group `groupIndex`: puts the group key in and raises the
+    /// add sheet in string mode.
+    Q_INVOKABLE void addStringPressed(int groupIndex) { m_edits->addStringPressed(groupIndex); }
+    /// The "+" of an object row: raises the add sheet in string mode, to add
+    /// a key inside the object at `keyPath` below group `groupIndex`.
+    Q_INVOKABLE void addStringInPressed(int groupIndex, const QStringList &keyPath) { m_edits->addStringInPressed(groupIndex, keyPath); }
+    /// Empties the string key and every value editor, then raises the add
+    /// sheet in group mode (no index) or string mode.
+    void _rowAddNewGroupOrString(std::optional<int> groupIndex) { m_edits->_rowAddNewGroupOrString(groupIndex); }
+    /// "Add" of the add sheet: adds the group of `groupKeyText` (group mode)
+    /// or the string key of `stringKeyText` to that group (string mode) in
+    /// every file, with the text of each file's value editor, marks the set
+    /// as edited, expands the group and asks for it to be shown. Returns the
+    /// empty text, or why nothing was added (an empty or existing key).
+    Q_INVOKABLE QString addGroupOrString(bool groupMode) { return m_edits->addGroupOrString(groupMode); }
+    /// The version link: raises the download sheet.
+    Q_INVOKABLE void _downloadDialog() { emit downloadSheetRequested(); }
+
+    // The set's.
+    bool openEnabled() const { return m_sets->openEnabled(); }
+    QString windowTitle() const { return m_sets->windowTitle(); }
+    /// The open set as the title and the close question name it:
+    /// "en.json + 2 more".
+    QString setName() const { return m_sets->setName(); }
+    /// The window is about to close: true when it may close now. With
+    /// unsaved changes it asks first (Save, Discard or Cancel) and returns
+    /// false; closeApproved follows once the answer lets the window close
+    /// (after a save that wrote every file, for Save).
+    Q_INVOKABLE bool closeRequested() { return m_sets->closeRequested(); }
+    /// The open handler: raises the file-open dialog, loads the pick, then
+    /// shows the set, the message of an empty pick or mismatch, or the error
+    /// that stopped the load. Returns at once.
+    Q_INVOKABLE void openFiles() { m_sets->openFiles(); }
+    /// Opens `paths` as if they were picked in the dialog (the start-up's
+    /// command line). Does nothing while "open" is off.
+    Q_INVOKABLE void openPaths(const QStringList &paths) { m_sets->openPaths(paths); }
+    /// Files dropped on the window: JSON files open as a set, in the order
+    /// given, as if picked in the dialog, also over an open set that has no
+    /// unsaved changes. Anything else (a folder, a file that is not JSON, a
+    /// set with unsaved changes to close) opens nothing and says why.
+    Q_INVOKABLE void openDropped(const QList<QUrl> &urls) { m_sets->openDropped(urls); }
+    /// Reads and checks the files in `files`, then installs the set in one
+    /// step. Emits loadFinished when it has ended, whatever the outcome.
+    void loadData() { m_sets->loadData(); }
+    /// The save handler: writes every content to its ".1.json" path and
+    /// clears the edited mark when the last write has ended. Returns at once.
+    Q_INVOKABLE void save() { m_sets->save(); }
+    /// Back to no set open; keeps the look. An open set goes into the
+    /// history, so that undo brings it back with its unsaved edits, and the
+    /// message bar offers "Undo".
+    Q_INVOKABLE void reset() { m_sets->reset(); }
+    /// Installs a set that loaded and matched, in one step: new lists, one
+    /// empty value editor per file, no expansion flags yet.
+    void commitLoadedSet(LoadedSet set) { m_sets->commitLoadedSet(std::move(set)); }
+    /// Installs a set whose groups did not match: the lists hold it, `files`
+    /// is absent.
+    void commitRejectedSet(LoadedSet set) { m_sets->commitRejectedSet(std::move(set)); }
+    /// "+ lang": raises the sheet that adds a language to the open set.
+    Q_INVOKABLE void addLanguagePressed() { m_sets->addLanguagePressed(); }
+    /// "Add files" of that sheet: the files picked in the dialog join the set
+    /// when they load and hold the reference file's groups in its order;
+    /// otherwise the user is told why and the set stays as it was.
+    Q_INVOKABLE void addLanguageFiles() { m_sets->addLanguageFiles(); }
+    void addLanguagePaths(const QStringList &paths) { m_sets->addLanguagePaths(paths); }
+    /// "Create" of that sheet: a new language file named `fileName` beside
+    /// the reference file, holding the reference's groups, each an empty
+    /// object. Returns the empty text, or why nothing was added.
+    Q_INVOKABLE QString addNewLanguage(const QString &fileName) { return m_sets->addNewLanguage(fileName); }
+
+    // ---- End of the forwards.
 
 signals:
     void groupListScrollChanged();
@@ -535,88 +550,7 @@ signals:
     void addLanguageSheetRequested();
 
 private:
-    friend class StepCommand;
-    /// A set that reset closed, kept so that its undo can bring it back.
-    struct ClosedSet
-    {
-        LoadedSet set;
-        std::vector<bool> groupExpanded;
-        NestedExpansion nested;
-    };
-    /// One undoable change: the places it changed in the contents, or the
-    /// set a reset closed.
-    struct EditStep
-    {
-        QString label{};
-        std::vector<PlaceChange> places{};
-        std::optional<ClosedSet> closed{}; ///< held while a reset step is done
-        bool closesSet = false;            ///< a reset step
-        /// Languages the step added at the end of the set, and those files
-        /// while the step is undone.
-        int addsLanguages = 0;
-        std::optional<LoadedSet> languages{};
-    };
-    /// Appends `set`'s files to the open set, or takes the last `count` off into `set`.
-    void appendLanguages(LoadedSet &&set);
-    LoadedSet takeLanguages(int count);
-
-    void setFilesAbsent();
-    /// Takes what a load of `files` read: the set, or why there is none.
-    void takeLoadResult(LoadResult &result);
-    /// Takes languages read to join the open set, when that set is still
-    /// the one of `generation` (a setGeneration).
-    void joinReadLanguages(LoadResult &result, quint64 generation);
-    /// Back to no set open, the set forgotten; keeps the look.
-    void dropSet();
-    void replaceSet(LoadedSet &&set, bool keepFiles);
-    /// Starts a new history for a set just installed: its state is the saved one.
-    void startHistory();
-    /// How a step's change shows in the edited mark.
-    enum class Mark { AtOnce, HalfASecondLater };
-    /// What follows a change once it is done, besides its step.
-    struct Commit
-    {
-        Mark mark = Mark::AtOnce;
-        /// Shown with an "Undo" that takes the step back; none when empty.
-        QString offer{};
-        /// The row to bring into view: a group, or a key below it.
-        std::optional<KeyRef> reveal{};
-    };
-    /// The one way a change done on the document ends: its step goes on the
-    /// undo stack (a step that changed nothing is dropped, and so is all
-    /// the rest), the edited mark follows, then the row is revealed and the
-    /// undo offered as `how` says.
-    void commit(EditStep step, const Commit &how);
-    void commit(EditStep step);
-    /// Adds a step just done; false for a step that changed no place.
-    bool pushStep(EditStep step, Mark mark = Mark::AtOnce);
-    /// Takes the unsaved changes anew from the history and the open set, and
-    /// the edited mark with them unless a mark is on its way.
-    void updateUnsavedChanges();
-    /// Closes the open set into a reset step, or puts such a step's set back.
-    void closeSet(EditStep &step);
-    void reopenSet(EditStep &step);
-    /// Puts the places of `step` in their state before it (or after it).
-    void applyPlaces(const EditStep &step, bool after);
-    /// Takes `step` back, or does it again.
-    void undoStep(EditStep &step);
-    void redoStep(EditStep &step);
-    /// The step that undo would take back, or null.
-    const EditStep *topStep() const;
-    /// The contents differ from what was last saved or opened.
-    bool differsFromSaved() const;
-    /// Shows `text` with an "Undo" that takes back the step just done.
-    void offerUndo(const QString &text);
-
     SheetEditors *m_sheetEditors = new SheetEditors(this);
-    qreal m_columnScroll = 0;
-    qreal m_columnWidth = 0;
-    qreal m_columnsShownWidth = 0;
-    bool m_isEdited = false;
-    bool m_hasUnsavedChanges = false;
-    std::optional<std::vector<bool>> m_groupExpanded;
-    NestedExpansion m_nested;
-
     LanguageSet *m_document = new LanguageSet(this);
     Look *m_look = new Look(this);
     // Made before the group list, which follows them; the current row before
@@ -624,26 +558,18 @@ private:
     CurrentRow *m_currentRow = new CurrentRow(this);
     MissingRows *m_missingRows = new MissingRows(this);
     Search *m_search = new Search(this);
+    GroupView *m_groupView = new GroupView(m_document, m_currentRow, m_search, m_missingRows, this);
     GroupListModel *m_groupList;
     ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
-    RowActions *m_rowActions = new RowActions(this);
-    ListKeys *m_listKeys = new ListKeys(this);
     ColumnWidths *m_columnWidths = new ColumnWidths(this);
     Completeness *m_completeness = new Completeness(this);
-    QTimer m_editedMarkTimer;
-
     FileSession *m_session = new FileSession(this);
-
-    /// The steps that undo and redo go through; its clean state is the
-    /// contents last saved or opened.
-    QUndoStack *m_undoStack = new QUndoStack(this);
-    /// The question before closing is up, or its Save is under way.
-    bool m_closePending = false;
-    /// The user let the window close.
-    bool m_closeApproved = false;
-    /// The step that the message's "Undo" takes back, while it is the last one done.
-    const QUndoCommand *m_undoOffer = nullptr;
+    EditActions *m_edits = new EditActions(m_document, m_sheetEditors, m_groupView, m_message, m_session, this);
+    SetActions *m_sets = new SetActions(m_document, m_sheetEditors, m_groupView, m_edits, m_session, m_message, this);
+    EditSheetBackend *m_editSheet = new EditSheetBackend(m_document, m_sheetEditors, m_edits, this);
+    RowActions *m_rowActions = new RowActions(m_groupView, m_edits, this);
+    ListKeys *m_listKeys = new ListKeys(m_document, m_groupList, m_scrollKeeper, m_currentRow, m_groupView, m_edits, this);
 };
 
 } // namespace tallywick

@@ -7,20 +7,21 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class EditActions;
+class GroupView;
 
 /// What a row of the group list can ask of the editor: open or close its
 /// group or object, raise the edit or add sheet for its key, delete its key,
 /// and the title of its path.
 /// The rows get this and the look instead of the whole state, so that a row
-/// reaches nothing but its own actions; each call is the state's handler of
-/// the same action.
+/// reaches nothing but its own actions; each call goes to the group view or
+/// the edits, as the state's handler of the same action does.
 class RowActions : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RowActions(MyHomePageState *state);
+    RowActions(GroupView *groups, EditActions *edits, QObject *parent = nullptr);
 
     /// A tap on a group's header bar or strip.
     Q_INVOKABLE void toggleGroup(int groupIndex);
@@ -39,7 +40,8 @@ public:
     Q_INVOKABLE QString pathTitle(const QString &groupKey, const QStringList &keyPath) const;
 
 private:
-    MyHomePageState *m_state;
+    GroupView *m_groups;
+    EditActions *m_edits;
 };
 
 } // namespace tallywick

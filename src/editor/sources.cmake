@@ -2,19 +2,22 @@
 target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/text_editor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/my_home_page_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edit_actions.h
+    ${CMAKE_CURRENT_LIST_DIR}/edit_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/set_actions.h
+    ${CMAKE_CURRENT_LIST_DIR}/set_actions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/group_view.h
+    ${CMAKE_CURRENT_LIST_DIR}/group_view.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edit_sheet_backend.h
+    ${CMAKE_CURRENT_LIST_DIR}/edit_sheet_backend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/look.h
     ${CMAKE_CURRENT_LIST_DIR}/look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/column_widths.h
     ${CMAKE_CURRENT_LIST_DIR}/column_widths.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/group_actions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sheet_actions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheet_editors.h
     ${CMAKE_CURRENT_LIST_DIR}/sheet_editors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/session.h
     ${CMAKE_CURRENT_LIST_DIR}/session.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/load_data.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/language_actions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/save_handler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.h
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.cpp
@@ -32,8 +35,7 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/missing_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/missing_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transient_message.h
-    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/undo_actions.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp)
 # The parts of the editor folder that the document is made of: loading and
 # checking a set, its status, the places an edit changed.
 target_sources(tallywick_document PRIVATE

@@ -159,30 +159,29 @@ Item {
     Loader { id: languageSheet }
 
     /// Builds the sheet of `loader` from `file` (in sheets/) unless it is
-    /// built already, handing it the look and, where it edits, the state.
-    function buildSheet(loader, file, edits) {
+    /// built already, handing it the look and `properties`.
+    function buildSheet(loader, file, properties) {
         if (loader.item)
             return
-        const properties = edits ? { editor: editor, look: editor.look } : { look: editor.look }
-        loader.setSource(Qt.resolvedUrl("../sheets/" + file), properties)
+        loader.setSource(Qt.resolvedUrl("../sheets/" + file), Object.assign({ look: editor.look }, properties))
     }
 
     Connections {
         target: editor
         function onDownloadSheetRequested() {
-            page.buildSheet(downloadSheet, "DownloadSheet.qml", false)
+            page.buildSheet(downloadSheet, "DownloadSheet.qml", {})
             downloadSheet.item.open()
         }
         function onEditSheetRequested(groupKey, stringKey, keyPath) {
-            page.buildSheet(editSheet, "EditStringSheet.qml", true)
-            editSheet.item.openFor(groupKey, stringKey, keyPath)
+            page.buildSheet(editSheet, "EditStringSheet.qml", { backend: editor.editSheet })
+            editSheet.item.openFor()
         }
         function onAddSheetRequested(groupMode) {
-            page.buildSheet(addSheet, "AddGroupOrStringSheet.qml", true)
+            page.buildSheet(addSheet, "AddGroupOrStringSheet.qml", { editor: editor })
             addSheet.item.openIn(groupMode)
         }
         function onAddLanguageSheetRequested() {
-            page.buildSheet(languageSheet, "AddLanguageSheet.qml", true)
+            page.buildSheet(languageSheet, "AddLanguageSheet.qml", { editor: editor })
             languageSheet.item.openSheet()
         }
     }

@@ -4,6 +4,7 @@
 // Makes the core's types known to QML without the core depending on QML.
 
 #include "editor/group_list_model.h"
+#include "editor/edit_sheet_backend.h"
 #include "editor/look.h"
 #include "editor/my_home_page_state.h"
 #include "editor/text_editor.h"
@@ -80,6 +81,14 @@ struct SearchForeign
     QML_FOREIGN(tallywick::Search)
     QML_NAMED_ELEMENT(Search)
     QML_UNCREATABLE("Search belongs to the editor state.")
+};
+
+struct EditSheetBackendForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::EditSheetBackend)
+    QML_NAMED_ELEMENT(EditSheetBackend)
+    QML_UNCREATABLE("The edit sheet's backend belongs to the editor state.")
 };
 
 struct SheetEditorsForeign

@@ -115,7 +115,8 @@ BottomSheet {
             objectName: "valueRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            editor: sheet.editor
+            editors: sheet.editor.sheetEditors
+            fileNames: sheet.editor.fileNames
             onTabbedOut: step => (step > 0 ? addButton : stringKeyField).forceActiveFocus(
                              step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
         }

@@ -4,27 +4,19 @@ import Tallywick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// Edits the texts of one string key in every language file. The editor
-// state fills the value editors before the sheet comes up; "Save changes"
-// hands them back to it, and every other way of closing writes nothing. A
-// text below the group's own keys has its path as the sheet's title.
+// Edits the texts of one string key in every language file. Its backend
+// holds the key, whose texts the value editors hold when the sheet comes
+// up; "Save changes" hands them back to it, and every other way of closing
+// writes nothing. A text below the group's own keys has its path as the
+// sheet's title.
 BottomSheet {
     id: sheet
     objectName: "editSheet"
 
-    required property MyHomePageState editor
-    property string groupKey
-    property string stringKey
-    /// The keys from the group down to the text; its last one is stringKey.
-    property var keyPath: []
+    required property EditSheetBackend backend
 
-    /// Raises the sheet for `stringKey` of group `groupKey`, reached through
-    /// `keyPath` (just the string key when left out).
-    function openFor(groupKey, stringKey, keyPath) {
-        sheet.groupKey = groupKey
-        sheet.stringKey = stringKey
-        sheet.keyPath = keyPath && keyPath.length > 0 ? keyPath : [stringKey]
-        rows.lockedValues = editor.lockedValuesAt(groupKey, sheet.keyPath)
+    /// Raises the sheet for the text the backend holds.
+    function openFor() {
         rows.positionViewAtBeginning()
         // Nothing keeps the focus from the last time: no field takes it.
         keyHolder.focus = true
@@ -38,10 +30,10 @@ BottomSheet {
 
     function saveChanges() {
         close()
-        editor.saveItemChangesAt(groupKey, keyPath)
+        backend.save()
     }
 
-    title: keyPath.length > 1 ? editor.pathTitle(groupKey, keyPath) : "EDIT STRING"
+    title: backend.title
 
     // Holds the keyboard focus while no field has it, so that the sheet's
     // keys work from the start.
@@ -63,7 +55,7 @@ BottomSheet {
                 objectName: "groupKeyLabel"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: sheet.groupKey
+                text: sheet.backend.groupKey
                 font.bold: true
                 font.pixelSize: 20
                 elide: Text.ElideRight
@@ -79,7 +71,7 @@ BottomSheet {
                 objectName: "stringKeyLabel"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: sheet.stringKey
+                text: sheet.backend.stringKey
                 elide: Text.ElideRight
             }
         }
@@ -89,7 +81,9 @@ BottomSheet {
             objectName: "valueRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            editor: sheet.editor
+            editors: sheet.backend.editors
+            fileNames: sheet.backend.fileNames
+            lockedValues: sheet.backend.lockedValues
             onTabbedOut: step => (step > 0 ? saveButton : cancelButton).forceActiveFocus(Qt.TabFocusReason)
         }
 

@@ -8,7 +8,10 @@ import QtQuick.Controls
 ListView {
     id: list
 
-    required property MyHomePageState editor
+    /// The value editors, one per file.
+    required property SheetEditors editors
+    /// Display names of the files, one row each.
+    required property var fileNames
     /// Per file, the JSON of a value the field shows read-only ("" to edit).
     property var lockedValues: []
 
@@ -31,7 +34,7 @@ ListView {
     clip: true
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
-    model: editor.fileNames
+    model: list.fileNames
     ScrollBar.vertical: ThumbScrollBar {}
 
     delegate: ValueFieldRow {
@@ -41,7 +44,7 @@ ListView {
         width: ListView.view.width
         height: 160
         fileName: modelData
-        textEditor: list.editor.valueText(index)
+        textEditor: list.editors.valueText(index)
         lockedText: list.lockedValues[index] || ""
         onTabbed: step => list.focusRow(index + step)
     }

@@ -1,0 +1,477 @@
+// SPDX-License-Identifier: MIT
+#include "editor/set_actions.h"
+
+#include "dialog/file_dialog_service.h"
+#include "editor/group_view.h"
+#include "editor/load_set.h"
+#include "editor/session.h"
+#include "editor/sheet_editors.h"
+#include "editor/text_editor.h"
+#include "editor/transient_message.h"
+#include "json/text.h"
+#include "save/save_all.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace tallywick {
+
+namespace {
+
+/// The reference's group keys at their positions, each holding null: all
+/// that the group check and its message look at, without copying a set.
+boost::json::object groupKeysOf(const boost::json::object &reference)
+{
+    boost::json::object keys;
+    keys.reserve(reference.size());
+    for (const auto &group : reference)
+        keys.emplace(group.key(), nullptr);
+    return keys;
+}
+
+} // namespace
+
+SetActions::SetActions(LanguageSet *document, SheetEditors *sheetEditors, GroupView *groups, EditActions *edits,
+                       FileSession *session, TransientMessage *message, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_sheetEditors(sheetEditors)
+    , m_groups(groups)
+    , m_edits(edits)
+    , m_session(session)
+    , m_message(message)
+{
+    edits->setSetSteps(this);
+}
+
+bool SetActions::openEnabled() const
+{
+    return !m_document->isOpen();
+}
+
+// ---- Opening a set: the dialog, paths, dropped files, and what a load hands over
+
+void SetActions::openFiles()
+{
+    if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
+        return;
+    pickThen([this](const QStringList &paths) { openPaths(paths); });
+}
+
+void SetActions::pickThen(std::function<void(const QStringList &)> then)
+{
+    // The session, a child of the state, drops a pick that comes after it.
+    const bool raised = m_session->pick(std::move(then));
+    if (!raised)
+        emit messageRequested(QStringLiteral("Cannot open files: the file dialog is not available"));
+}
+
+void SetActions::openPaths(const QStringList &paths)
+{
+    if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
+        return;
+    // `files` holds the pick from the moment the dialog closes.
+    m_document->pick(paths);
+    emit filesChanged();
+    loadData();
+}
+
+void SetActions::openDropped(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return;
+    if (m_session->isLoading() || m_session->isPicking()) {
+        emit messageRequested(QStringLiteral("Wait until the files being opened are open"));
+        return;
+    }
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile()) {
+            emit messageRequested(QStringLiteral("Cannot open %1: only files on this computer open")
+                                      .arg(json::escapedForMessage(url.toDisplayString())));
+            return;
+        }
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        const QString name = json::escapedForMessage(info.fileName().isEmpty() ? path : info.fileName());
+        if (info.isDir()) {
+            emit messageRequested(QStringLiteral("%1 is a folder: drop the JSON language files in it").arg(name));
+            return;
+        }
+        if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+            emit messageRequested(QStringLiteral("%1 is not a JSON file: drop language files ending in .json").arg(name));
+            return;
+        }
+        paths << info.absoluteFilePath();
+    }
+    // What the open set holds is on disk, unless it has unsaved changes.
+    if (m_document->isOpen()) {
+        if (m_edits->hasUnsavedChanges()) {
+            emit messageRequested(QStringLiteral("Save or reset the open set before opening other files"));
+            return;
+        }
+        dropSet();
+    }
+    openPaths(paths);
+}
+
+void SetActions::loadData()
+{
+    if (m_session->isLoading())
+        return; // one load at a time; "open" is disabled until it ends
+    if (!m_document->files() || m_document->files()->isEmpty()) {
+        emit messageRequested(emptyPickMessage);
+        setFilesAbsent();
+        m_session->loadNothing();
+        return;
+    }
+    // An edited mark on its way belongs to the set before.
+    m_edits->stopEditedMark();
+    // A set that reset closed as it was saved can be opened again from its
+    // files: it goes now rather than with the history once the new set is
+    // in, so that two sets are never held at once. One with unsaved edits
+    // stays for undo until then, whatever the load costs.
+    m_edits->dropSavedReset();
+    m_session->load(*m_document->files(), [this](LoadResult &result) { takeLoadResult(result); });
+}
+
+void SetActions::takeLoadResult(LoadResult &result)
+{
+    switch (result.outcome) {
+    case LoadOutcome::Matched:
+        commitLoadedSet(std::move(result.set));
+        break;
+    case LoadOutcome::Mismatch:
+        emit messageRequested(mismatchText(result.set));
+        commitRejectedSet(std::move(result.set));
+        break;
+    case LoadOutcome::Failed:
+        // Back to the state before "open": nothing of the pick stays.
+        setFilesAbsent();
+        emit messageRequested(result.error.text());
+        break;
+    case LoadOutcome::EmptyPick:
+    case LoadOutcome::Cancelled:
+        setFilesAbsent();
+        break;
+    }
+}
+
+void SetActions::setFilesAbsent()
+{
+    if (!m_document->files())
+        return;
+    m_document->dropFiles();
+    emit filesChanged();
+}
+
+void SetActions::replaceSet(LoadedSet &&set, bool keepFiles)
+{
+    m_sheetEditors->makeValueTexts(set.contents.size());
+    // One collapsed flag per group of the reference, made with a set that
+    // opens; a rejected set shows no groups and gets none.
+    m_groups->startSet(keepFiles && !set.contents.empty() ? set.contents.front().size() : 0);
+    m_document->install(std::move(set), keepFiles);
+
+    emit filesChanged();
+    emit setChanged();
+    m_groups->announce();
+}
+
+void SetActions::commitLoadedSet(LoadedSet set)
+{
+    replaceSet(std::move(set), true);
+    m_edits->startHistory();
+}
+
+void SetActions::commitRejectedSet(LoadedSet set)
+{
+    replaceSet(std::move(set), false);
+    m_edits->startHistory();
+}
+
+// ---- Closing a set: reset, and its undo
+
+void SetActions::dropSet()
+{
+    // A load still under way belongs to the set that reset drops, and so
+    // does an edited mark on its way.
+    m_session->leaveSet();
+    m_edits->stopEditedMark();
+
+    m_sheetEditors->dropValueTexts();
+    m_edits->setEdited(false);
+    m_document->close();
+    m_groups->forgetSet();
+    emit filesChanged();
+    emit setChanged();
+    m_groups->announce();
+}
+
+void SetActions::reset()
+{
+    // An open set goes into the history, so that undo brings it back.
+    if (m_document->isOpen() && m_document->contents() && !m_session->isLoading()
+        && m_document->files()->size() == qsizetype(m_document->contents()->size())) {
+        EditStep step{.label = QStringLiteral("reset"), .closesSet = true};
+        closeSet(step);
+        m_edits->commit(std::move(step), {.offer = QStringLiteral("The set is closed")});
+        return;
+    }
+    dropSet();
+}
+
+void SetActions::closeSet(EditStep &step)
+{
+    ClosedSet closed;
+    closed.set = m_document->close();
+    closed.layout = m_groups->takeLayout();
+    step.closed = std::move(closed);
+    dropSet();
+}
+
+void SetActions::reopenSet(EditStep &step)
+{
+    ClosedSet closed = std::move(*step.closed);
+    step.closed.reset();
+    replaceSet(std::move(closed.set), true);
+    const std::size_t groups = m_document->contents()->empty() ? 0 : m_document->contents()->front().size();
+    m_groups->restoreLayout(std::move(closed.layout), groups);
+    m_groups->announce();
+}
+
+// ---- Saving
+
+void SetActions::save()
+{
+    // Nothing to save without changes since the last save or open, and one
+    // save at a time.
+    if (!m_edits->hasUnsavedChanges() || !m_document->files() || !m_document->contents() || m_session->isSaving()
+        || m_document->files()->size() != qsizetype(m_document->contents()->size()))
+        return;
+
+    // An edit made while the files are written may be missing from them;
+    // the edited mark then stays.
+    const quint64 revision = m_document->revision();
+    const quint64 generation = m_session->generation();
+    const auto ended = [this, revision, generation](const SaveOutcome &outcome) {
+        if (outcome.status == SaveOutcome::Status::Failed)
+            emit messageRequested(outcome.error.text());
+        if (outcome.status != SaveOutcome::Status::Saved)
+            return;
+        const bool sameSet = m_session->generation() == generation;
+        if (sameSet && m_document->revision() == revision)
+            m_edits->markSaved();
+        if (sameSet && m_document->files() && !m_document->files()->isEmpty()) {
+            const QString first = json::escapedForMessage(savePathFor(m_document->files()->front()));
+            m_message->show(outcome.written == 1
+                                ? QStringLiteral("Saved 1 file: %1").arg(first)
+                                : QStringLiteral("Saved %1 files: %2 and %3 more").arg(outcome.written).arg(first).arg(outcome.written - 1));
+        }
+    };
+    m_session->save(*m_document->files(), *m_document->contents(), [this] { return m_document->revision(); }, ended);
+}
+
+// ---- The window's title and the question before closing
+
+QString SetActions::setName() const
+{
+    if (!m_document->files() || !m_document->fileNames() || m_document->fileNames()->isEmpty())
+        return QString();
+    const qsizetype more = m_document->fileNames()->size() - 1;
+    const QString reference = json::escapedForMessage(m_document->fileNames()->front());
+    return more > 0 ? QStringLiteral("%1 + %2 more").arg(reference).arg(more) : reference;
+}
+
+QString SetActions::windowTitle() const
+{
+    const QString name = setName();
+    if (name.isEmpty())
+        return QStringLiteral("tallywick");
+    return QStringLiteral("%1%2 \u2014 tallywick").arg(m_edits->hasUnsavedChanges() ? QStringLiteral("*") : QString(), name);
+}
+
+bool SetActions::closeRequested()
+{
+    if (m_closeApproved || (!m_edits->hasUnsavedChanges() && !m_closePending))
+        return true;
+    if (m_closePending)
+        return false; // the question is up already
+    FileDialogService *service = fileDialogService();
+    if (!service)
+        return true; // nobody to ask, as without a window
+    m_closePending = true;
+    QPointer<SetActions> self(this);
+    service->askBeforeClose(setName(), [self](CloseAnswer answer) {
+        if (!self)
+            return;
+        const auto approve = [self] {
+            self->m_closePending = false;
+            self->m_closeApproved = true;
+            emit self->closeApproved();
+        };
+        switch (answer) {
+        case CloseAnswer::Cancel:
+            self->m_closePending = false;
+            break;
+        case CloseAnswer::Discard:
+            approve();
+            break;
+        case CloseAnswer::Save: {
+            // Closes once a save has written every file; a failed write
+            // leaves the window open with its message.
+            const auto saved = [self, approve](bool ok) {
+                self->m_closePending = false;
+                if (ok && !self->m_edits->hasUnsavedChanges())
+                    approve();
+            };
+            if (!self->m_session->isSaving())
+                self->save();
+            if (!self->m_session->isSaving()) { // nothing was left to write
+                saved(true);
+                break;
+            }
+            auto *context = new QObject(self);
+            connect(self->m_session, &FileSession::saveFinished, context, [context, saved](bool ok) {
+                delete context;
+                saved(ok);
+            });
+            break;
+        }
+        }
+    });
+    return false;
+}
+
+// ---- "+ lang": languages added from files or as a new file, and taken off for undo
+
+void SetActions::addLanguagePressed()
+{
+    if (!m_document->isOpen() || m_session->isLoading())
+        return;
+    m_sheetEditors->languageNameText()->clear();
+    emit addLanguageSheetRequested();
+}
+
+void SetActions::addLanguageFiles()
+{
+    if (!m_document->isOpen() || m_session->isLoading() || m_session->isPicking())
+        return;
+    pickThen([this](const QStringList &paths) { addLanguagePaths(paths); });
+}
+
+void SetActions::addLanguagePaths(const QStringList &paths)
+{
+    if (!m_document->isOpen() || !m_document->contents() || m_document->contents()->empty() || m_session->isLoading()
+        || paths.isEmpty())
+        return;
+    for (const QString &path : paths) {
+        if (m_document->files()->contains(path) || paths.count(path) > 1) {
+            emit messageRequested(QStringLiteral("%1 is open already").arg(json::escapedForMessage(displayName(path))));
+            return;
+        }
+    }
+
+    // The files are read off the user-interface thread, as "open" reads a
+    // set; the set changes only once they are all read and checked, and not
+    // at all when the set moved on meanwhile.
+    const quint64 generation = m_document->generation();
+    m_session->readLanguages(paths, [this, generation](LoadResult &result) { joinReadLanguages(result, generation); });
+    m_edits->tellHistory();
+}
+
+void SetActions::joinReadLanguages(LoadResult &result, quint64 generation)
+{
+    // Undo waited for the read.
+    m_edits->tellHistory();
+    if (generation != m_document->generation() || !m_document->isOpen() || !m_document->contents() || m_document->contents()->empty())
+        return;
+    if (result.outcome == LoadOutcome::Failed) {
+        emit messageRequested(result.error.text());
+        return;
+    }
+    if (result.outcome != LoadOutcome::Matched && result.outcome != LoadOutcome::Mismatch)
+        return;
+
+    // Each new file against the reference, as "open" checks a set.
+    LoadedSet check;
+    check.files << m_document->files()->first() << result.set.files;
+    // Named as they will be in the set they join, where files of one name
+    // in folders of their own are told apart.
+    const QStringList joined = displayNames(*m_document->files() + result.set.files);
+    check.fileNames << joined.first() << joined.mid(m_document->files()->size());
+    check.contents.push_back(groupKeysOf(m_document->contents()->front()));
+    for (const auto &content : result.set.contents)
+        check.contents.push_back(groupKeysOf(content));
+    if (!groupsMatch(check.contents)) {
+        emit messageRequested(mismatchText(check));
+        return;
+    }
+    const int added = int(result.set.files.size());
+    appendLanguages(std::move(result.set));
+    const QString first = m_document->fileNames()->value(m_document->fileNames()->size() - added);
+    m_edits->commit({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))
+                                         : QStringLiteral("add %1 languages").arg(added),
+                     .addsLanguages = added});
+}
+
+QString SetActions::addNewLanguage(const QString &fileName)
+{
+    if (!m_document->isOpen() || !m_document->contents() || m_document->contents()->empty() || m_session->isLoading())
+        return QStringLiteral("No set is open");
+    const QString name = fileName.trimmed();
+    // A name, not a path: it cannot lead out of the reference file's folder.
+    if (name.isEmpty())
+        return QStringLiteral("Type a file name");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
+        || name == QLatin1String("..") || name.contains(QChar(0)))
+        return QStringLiteral("Type a file name without a folder");
+    if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        return QStringLiteral("A language file name ends in .json");
+    const QString path = QFileInfo(m_document->files()->first()).dir().filePath(name);
+    if (m_document->files()->contains(path))
+        return QStringLiteral("%1 is open already").arg(name);
+    if (QFileInfo::exists(path))
+        return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(name);
+
+    // The reference's groups, each an empty object: every text shows as
+    // missing until it is written.
+    boost::json::object content;
+    content.reserve(m_document->contents()->front().size());
+    for (const auto &group : m_document->contents()->front())
+        content.emplace(group.key(), boost::json::object());
+    LoadedSet set;
+    set.files << path;
+    set.fileNames << displayName(path);
+    set.contents.push_back(std::move(content));
+    appendLanguages(std::move(set));
+    m_edits->commit({.label = QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(name)), .addsLanguages = 1});
+    return QString();
+}
+
+void SetActions::appendLanguages(LoadedSet &&set)
+{
+    if (!m_document->isOpen() || !m_sheetEditors->valueTexts())
+        return;
+    for (qsizetype i = 0; i < set.files.size(); ++i)
+        m_sheetEditors->appendValueText();
+    m_document->appendLanguages(std::move(set));
+    m_groups->noteContentsChanged();
+    emit filesChanged();
+    emit setChanged();
+}
+
+LoadedSet SetActions::takeLanguages(int count)
+{
+    if (!m_document->isOpen() || !m_sheetEditors->valueTexts())
+        return {};
+    LoadedSet set = m_document->takeLanguages(count);
+    m_sheetEditors->truncateValueTexts(std::size_t(m_document->languageCount()));
+    m_groups->noteContentsChanged();
+    emit filesChanged();
+    emit setChanged();
+    return set;
+}
+
+} // namespace tallywick

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/edit_actions.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace tallywick {
+
+class FileSession;
+class GroupView;
+class LanguageSet;
+class SheetEditors;
+class TransientMessage;
+struct LoadResult;
+
+/// The open set as a whole: opening it (the file dialog, paths, dropped
+/// files), loading and installing it, saving it, reset, adding languages,
+/// and the question before the window closes. Its steps (a reset,
+/// languages added) go through the edits' history, which hands them back
+/// here to undo and redo.
+class SetActions : public QObject, public SetSteps
+{
+    Q_OBJECT
+
+public:
+    SetActions(LanguageSet *document, SheetEditors *sheetEditors, GroupView *groups, EditActions *edits,
+               FileSession *session, TransientMessage *message, QObject *parent = nullptr);
+
+    /// "open" is enabled: no set is open.
+    bool openEnabled() const;
+    /// Raises the file-open dialog and opens its pick.
+    void openFiles();
+    /// Opens `paths` as if they were picked in the dialog. Does nothing
+    /// while "open" is off.
+    void openPaths(const QStringList &paths);
+    /// Files dropped on the window: JSON files open as a set; anything else
+    /// opens nothing and says why.
+    void openDropped(const QList<QUrl> &urls);
+    /// Reads and checks the picked files, then installs the set in one step.
+    void loadData();
+    /// Installs a set that loaded and matched, or one whose groups did not
+    /// match (`files` absent); either starts a new history.
+    void commitLoadedSet(LoadedSet set);
+    void commitRejectedSet(LoadedSet set);
+    /// Writes every content to its ".1.json" path. Returns at once.
+    void save();
+    /// Back to no set open; an open set goes into the history.
+    void reset();
+
+    /// "+ lang" and the two ways of its sheet.
+    void addLanguagePressed();
+    void addLanguageFiles();
+    void addLanguagePaths(const QStringList &paths);
+    QString addNewLanguage(const QString &fileName);
+
+    /// The open set as the title and the close question name it.
+    QString setName() const;
+    QString windowTitle() const;
+    /// The window is about to close: true when it may close now.
+    bool closeRequested();
+
+    void closeSet(EditStep &step) override;
+    void reopenSet(EditStep &step) override;
+    void appendLanguages(LoadedSet &&set) override;
+    LoadedSet takeLanguages(int count) override;
+
+signals:
+    void filesChanged();
+    void setChanged();
+    void messageRequested(const QString &text);
+    void closeApproved();
+    void addLanguageSheetRequested();
+
+private:
+    /// Raises the file dialog and hands its pick to `then`.
+    void pickThen(std::function<void(const QStringList &)> then);
+    void setFilesAbsent();
+    void takeLoadResult(LoadResult &result);
+    void joinReadLanguages(LoadResult &result, quint64 generation);
+    /// Back to no set open, the set forgotten.
+    void dropSet();
+    void replaceSet(LoadedSet &&set, bool keepFiles);
+
+    LanguageSet *m_document;
+    SheetEditors *m_sheetEditors;
+    GroupView *m_groups;
+    EditActions *m_edits;
+    FileSession *m_session;
+    TransientMessage *m_message;
+    /// The question before closing is up, or its Save is under way.
+    bool m_closePending = false;
+    /// The user let the window close.
+    bool m_closeApproved = false;
+};
+
+} // namespace tallywick

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// SetActions on its own, with the edits it commits its steps to: opening a
+// set from the file dialog, reset and its undo, a new language, and the
+// question before closing, on real files in a temporary folder.
+#include "document_fixture.h"
+#include "fake_file_dialog.h"
+
+#include "editor/session.h"
+#include "editor/set_actions.h"
+#include "editor/sheet_editors.h"
+#include "editor/text_editor.h"
+#include "editor/transient_message.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <boost/json/parse.hpp>
+
+using tallywick::EditActions;
+using tallywick::FileSession;
+using tallywick::GroupView;
+using tallywick::SetActions;
+using tallywick::test::FakeFileDialog;
+using tallywick::test::Files;
+using tallywick::test::TempSet;
+
+namespace {
+
+const Files twoFiles = {
+    {QStringLiteral("en.json"), R"({"g": {"a": "A", "b": "B"}, "h": {"c": "C"}})"},
+    {QStringLiteral("de.json"), R"({"g": {"a": "Ad"}, "h": {"c": "Cd"}})"},
+};
+
+/// The editor's parts that SetActions works with, no set open yet.
+struct Sets
+{
+    Sets()
+    {
+        dialog = FakeFileDialog::install();
+        session.setLinePrinter([](tallywick::console::Stream, const QString &) {});
+        paths = tallywick::test::writeFiles(dir, twoFiles);
+    }
+    /// Opens the files through the dialog and waits until the load has ended.
+    void open()
+    {
+        dialog->queued << paths;
+        QSignalSpy loaded(&session, &FileSession::loadFinished);
+        sets.openFiles();
+        QVERIFY(loaded.wait());
+    }
+    /// "Save changes" of `texts` at g › b.
+    void edit(const QStringList &texts)
+    {
+        for (int i = 0; i < texts.size(); ++i)
+            editors.valueText(i)->setText(texts[i]);
+        edits.saveItemChangesAt("g", {"b"});
+    }
+    QString textAt(int file) const { return document.textsAt({"g", {"b"}}).value(file); }
+
+    TempSet dir;
+    QStringList paths;
+    FakeFileDialog *dialog = nullptr;
+    tallywick::LanguageSet document;
+    tallywick::SheetEditors editors;
+    GroupView view{&document};
+    tallywick::TransientMessage message;
+    FileSession session;
+    EditActions edits{&document, &editors, &view, &message, &session};
+    SetActions sets{&document, &editors, &view, &edits, &session, &message};
+};
+
+} // namespace
+
+class SetActionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openInstallsTheSetThenLaysItOut();
+    void resetClosesIntoAStepThatUndoReopens();
+    void newLanguageJoinsAsAStep();
+    void saveAnsweredToTheCloseQuestionWritesThenCloses();
+};
+
+void SetActionsTest::openInstallsTheSetThenLaysItOut()
+{
+    Sets s;
+    // The list follows these three: the files and names first, the groups'
+    // flags last, so that it lays the new set out once.
+    QStringList told;
+    connect(&s.sets, &SetActions::filesChanged, this, [&] { told << "files"; });
+    connect(&s.sets, &SetActions::setChanged, this, [&] { told << "set"; });
+    connect(&s.view, &GroupView::groupExpandedChanged, this, [&] { told << "flags"; });
+    s.open();
+
+    QCOMPARE(told, QStringList({"files", "files", "set", "flags"})); // the pick, then the set
+    QCOMPARE(*s.document.fileNames(), QStringList({"en.json", "de.json"}));
+    QCOMPARE(*s.view.groupExpanded(), std::vector<bool>({false, false}));
+    QCOMPARE(s.editors.valueTexts()->size(), std::size_t(2));
+    QVERIFY(!s.edits.canUndo());
+    QCOMPARE(s.sets.windowTitle(), QStringLiteral("en.json + 1 more \u2014 tallywick"));
+    QCOMPARE(s.dialog->requests.size(), 1);
+
+    // "open" is off while a set is open.
+    s.sets.openFiles();
+    QCOMPARE(s.dialog->requests.size(), 1);
+}
+
+void SetActionsTest::resetClosesIntoAStepThatUndoReopens()
+{
+    Sets s;
+    s.open();
+    s.view.toggleGroup(1);
+    s.edit({"B", "Bd"});
+    s.sets.reset();
+    QVERIFY(!s.document.isOpen());
+    QCOMPARE(s.view.groupExpanded(), nullptr);
+    QCOMPARE(s.editors.valueTexts(), nullptr);
+    QCOMPARE(s.message.text(), QStringLiteral("The set is closed"));
+    QCOMPARE(s.message.actionText(), QStringLiteral("Undo"));
+
+    // Back with its layout and its unsaved edit.
+    s.edits.undo();
+    QVERIFY(s.document.isOpen());
+    QCOMPARE(*s.document.files(), s.paths);
+    QCOMPARE(*s.view.groupExpanded(), std::vector<bool>({false, true}));
+    QCOMPARE(s.editors.valueTexts()->size(), std::size_t(2));
+    QCOMPARE(s.textAt(1), QStringLiteral("Bd"));
+    QVERIFY(s.edits.hasUnsavedChanges());
+
+    s.edits.redo();
+    QVERIFY(!s.document.isOpen());
+}
+
+void SetActionsTest::newLanguageJoinsAsAStep()
+{
+    Sets s;
+    s.open();
+    QCOMPARE(s.sets.addNewLanguage("de.json"), QStringLiteral("de.json is open already"));
+    QCOMPARE(s.sets.addNewLanguage("fr.json"), QString());
+    QCOMPARE(*s.document.fileNames(), QStringList({"en.json", "de.json", "fr.json"}));
+    QCOMPARE(s.editors.valueTexts()->size(), std::size_t(3));
+    QVERIFY(s.edits.hasUnsavedChanges());
+
+    s.edits.undo();
+    QCOMPARE(s.document.languageCount(), 2);
+    QCOMPARE(s.editors.valueTexts()->size(), std::size_t(2));
+    QVERIFY(!s.edits.hasUnsavedChanges());
+    s.edits.redo();
+    QCOMPARE(s.document.languageCount(), 3);
+    QCOMPARE(s.document.files()->last(), QDir(s.dir.path()).filePath("fr.json"));
+}
+
+void SetActionsTest::saveAnsweredToTheCloseQuestionWritesThenCloses()
+{
+    Sets s;
+    s.open();
+    QVERIFY(s.sets.closeRequested()); // nothing to save: it closes at once
+    s.edit({"B", "Bd"});
+    s.dialog->closeAnswers << tallywick::CloseAnswer::Save;
+    QSignalSpy approved(&s.sets, &SetActions::closeApproved);
+    QVERIFY(!s.sets.closeRequested());
+    QVERIFY(approved.wait());
+    QCOMPARE(s.dialog->questions, QStringList({"en.json + 1 more"}));
+    QVERIFY(!s.edits.hasUnsavedChanges());
+    const auto saved = boost::json::parse(TempSet::read(s.paths[1] + ".1.json").toStdString());
+    QCOMPARE(std::string_view(saved.at("g").at("b").as_string()), std::string_view("Bd"));
+    QVERIFY(s.message.text().startsWith(QStringLiteral("Saved 2 files: ")));
+    QVERIFY(s.sets.closeRequested());
+}
+
+QTEST_GUILESS_MAIN(SetActionsTest)
+#include "tst_set_actions.moc"
