@@ -3,6 +3,7 @@
 // add sheet's "Add" as steps of its history, undo and redo, the edited mark
 // that follows, and the steps it hands back to the set's controller.
 #include "document_fixture.h"
+#include "test_main.h"
 
 #include "editor/edit_actions.h"
 #include "editor/edit_sheet_backend.h"
@@ -253,5 +254,5 @@ void EditActionsTest::editSheetBackendHoldsTheTextItWasRaisedFor()
     QCOMPARE(backend.title(), QStringLiteral("EDIT STRING"));
 }
 
-QTEST_GUILESS_MAIN(EditActionsTest)
+TALLYWICK_TEST_MAIN(EditActionsTest)
 #include "tst_edit_actions.moc"

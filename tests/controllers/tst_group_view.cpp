@@ -3,6 +3,7 @@
 // that open the way to a row, the layout a closed set keeps, and the
 // sideways scroll of the value columns, over a document read from files.
 #include "document_fixture.h"
+#include "test_main.h"
 
 #include "editor/current_row.h"
 #include "editor/group_view.h"
@@ -207,5 +208,5 @@ void GroupViewTest::revealColumnScrollsAsLittleAsItTakes()
     QCOMPARE(view.columnScroll(), expected);
 }
 
-QTEST_GUILESS_MAIN(GroupViewTest)
+TALLYWICK_TEST_MAIN(GroupViewTest)
 #include "tst_group_view.moc"

@@ -3,6 +3,7 @@
 // set from the file dialog, reset and its undo, a new language, and the
 // question before closing, on real files in a temporary folder.
 #include "document_fixture.h"
+#include "test_main.h"
 #include "fake_file_dialog.h"
 
 #include "editor/session.h"
@@ -170,5 +171,5 @@ void SetActionsTest::saveAnsweredToTheCloseQuestionWritesThenCloses()
     QVERIFY(s.sets.closeRequested());
 }
 
-QTEST_GUILESS_MAIN(SetActionsTest)
+TALLYWICK_TEST_MAIN(SetActionsTest)
 #include "tst_set_actions.moc"
