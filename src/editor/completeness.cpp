@@ -112,6 +112,7 @@ void Completeness::restart()
     }
     m_counted = TextTally::empty(contents->size());
     m_nextGroup = 0;
+    m_progress = 0;
     setCounting(true);
     publish();
     resume();
@@ -129,6 +130,7 @@ void Completeness::resume()
         }
         m_counted = m_countedFollower.tally();
     }
+    m_progress = m_nextGroup;
     const auto *contents = m_document->contents();
     if (!m_counting)
         return;
@@ -141,7 +143,7 @@ void Completeness::resume()
         return;
     }
     m_reader->start([this, contents](const std::atomic<bool> &stop) {
-        return TextTally::countGroups(m_counted, m_nextGroup, *contents, &stop);
+        return TextTally::countGroups(m_counted, m_nextGroup, *contents, &stop, &m_progress);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QVariantList>
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     bool counting() const { return m_counting; }
     ~Completeness() override;
 
+    /// How many groups the count under way has counted whole so far.
+    std::size_t groupsCounted() const { return m_progress.load(std::memory_order_relaxed); }
     /// Runs the rest of the count at once, on this thread.
     void finish();
 
@@ -78,6 +81,7 @@ private:
     /// The reader's thread writes them while it runs, this one otherwise.
     TextTally m_counted;
     std::size_t m_nextGroup = 0;
+    std::atomic<std::size_t> m_progress{0};
     /// While an edit stops the count: the groups counted so far follow it,
     /// place by place; each place's group index before the edit.
     TallyFollower m_countedFollower;

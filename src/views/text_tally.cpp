@@ -74,7 +74,7 @@ TextTally TextTally::of(const std::vector<bj::object> &contents, const std::atom
 }
 
 bool TextTally::countGroups(TextTally &tally, std::size_t &next, const std::vector<bj::object> &contents,
-                            const std::atomic<bool> *cancel)
+                            const std::atomic<bool> *cancel, std::atomic<std::size_t> *progress)
 {
     if (contents.empty())
         return true;
@@ -91,6 +91,8 @@ bool TextTally::countGroups(TextTally &tally, std::size_t &next, const std::vect
             return false;
         tally += share;
         ++next;
+        if (progress)
+            progress->store(next, std::memory_order_relaxed);
     }
     return true;
 }

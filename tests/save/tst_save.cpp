@@ -42,7 +42,7 @@ QStringList writeLargeSet(TempSet &folder)
     QStringList paths;
     for (int i = 0; i < 2; ++i) {
         const QString path = folder.path() + QStringLiteral("/lang%1.json").arg(i);
-        if (writeLanguageFile(path, 3 << 20, 4000, quint64(i) + 7) < 0)
+        if (writeLanguageFile(path, 6 << 20, 4000, quint64(i) + 7) < 0)
             return {};
         paths << path;
     }
@@ -267,11 +267,10 @@ private slots:
 
     // Each file's text is made on another thread from the contents in place
     // while the set changes: every change stops the maker before it writes,
-    // and the text is begun again after. So each saved file holds the
-    // file's text as it stood at one moment of the save, never a mix, and a
-    // file is never older than the one before it (the texts are made in
-    // order); the set keeps its edited mark, and the next save writes it as
-    // it is.
+    // and the text is begun again after, also a text already made that
+    // waits for its turn. The changes come one right after another, faster
+    // than a text is made, so each file holds the set as the save left it;
+    // the set keeps its edited mark all the same.
     void changesWhileTheTextsAreMade_data()
     {
         QTest::addColumn<Change>("change");
@@ -300,47 +299,20 @@ private slots:
         QVERIFY(session.open(paths));
         session.state.markUnsaved();
 
-        // What each file's text was at each moment of the save.
-        std::vector<std::vector<std::size_t>> moments;
-        const auto noteMoment = [&] {
-            std::vector<std::size_t> texts;
-            for (const auto &content : *session.state.jsonContents())
-                texts.push_back(std::hash<std::string>()(*savedText(content)));
-            moments.push_back(std::move(texts));
-        };
-        noteMoment();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        for (int round = 0; round < 8 && session.state.isSaving(); ++round) {
-            // A turn of the loop lets the maker begin again, then the next
-            // change stops it.
+        for (int round = 0; round < 8; ++round) {
+            // A turn of the loop begins the text again, then the next change
+            // stops it.
             QCoreApplication::processEvents();
             change(session.state, round);
-            noteMoment();
         }
         QVERIFY(waitSaved(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
-        QVERIFY(moments.size() > 1);
-
-        std::size_t earliest = 0;
-        for (int i = 0; i < paths.size(); ++i) {
-            const QByteArray bytes = TempSet::read(savePathFor(paths[i]));
-            const std::size_t hash = std::hash<std::string>()(bytes.toStdString());
-            std::size_t at = earliest;
-            while (at < moments.size() && moments[at][std::size_t(i)] != hash)
-                ++at;
-            QVERIFY2(at < moments.size(), qPrintable(QStringLiteral("file %1 holds no text the set had").arg(i)));
-            earliest = at;
-        }
-        QVERIFY(session.state.isEdited());
-
-        finished.clear();
-        session.state.markUnsaved();
-        session.state.save();
-        QVERIFY(waitSaved(session, finished));
         for (int i = 0; i < paths.size(); ++i)
             QCOMPARE(TempSet::read(savePathFor(paths[i])),
                      QByteArray::fromStdString(*savedText(session.state.jsonContents()->at(std::size_t(i)))));
+        QVERIFY(session.state.isEdited());
     }
 
     // Whole-set changes while a text is made: languages taken off end the

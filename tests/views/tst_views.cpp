@@ -124,17 +124,18 @@ void addEdits()
     });
 }
 
-// A set whose count takes a while: one group of many keys, where the count
-// stops inside the group, and many small groups after it. The second file
-// lacks every third text, the third has other placeholders in some.
+// A set whose count takes a while: small groups that the count soon has
+// behind it, one group of many keys where it stops inside the group, and
+// small groups after it. The second file lacks every third text, the third
+// has other placeholders in some.
 LoadedSet largeSet(int bigKeys, const std::string &prefix = "t")
 {
     std::string files[3];
     for (std::string &file : files)
         file = "{";
-    const auto add = [&](const std::string &group, int keys, bool first) {
+    const auto add = [&](const std::string &group, int keys) {
         for (int f = 0; f < 3; ++f) {
-            files[f] += (first ? "\"" : ",\"") + group + "\": {";
+            files[f] += (files[f].size() == 1 ? "\"" : ",\"") + group + "\": {";
             for (int k = 0; k < keys; ++k) {
                 const std::string key = "\"k" + std::to_string(k) + "\": ";
                 std::string text = prefix + std::to_string(k) + (k % 5 ? "" : " {n}");
@@ -147,9 +148,11 @@ LoadedSet largeSet(int bigKeys, const std::string &prefix = "t")
             files[f] += "}";
         }
     };
-    add("big", bigKeys, true);
-    for (int g = 0; g < 60; ++g)
-        add("g" + std::to_string(g), 300, false);
+    for (int g = 0; g < 40; ++g)
+        add("g" + std::to_string(g), 20);
+    add("big", bigKeys);
+    for (int g = 40; g < 60; ++g)
+        add("g" + std::to_string(g), 20);
     return makeSet({files[0] + "}", files[1] + "}", files[2] + "}"});
 }
 
@@ -282,16 +285,18 @@ void ViewsTest::changesWhileTheCountRunsAreCounted_data()
     QTest::addColumn<bool>("finishAtOnce");
     const auto key = [](int round) { return QStringLiteral("k%1").arg(round * 997 % 200000); };
     const RacingChange writes = [=](MyHomePageState &s, int round) {
-        // In the large group, and in the first and the last small one.
+        // In the large group and in small ones before and after it.
         s.document()->writeTexts({"big", {key(round)}}, {"x", round % 2 ? "" : "y {n}", "z"});
         s.document()->writeTexts({"g0", {"k1"}}, {"a", "", "c"});
-        s.document()->writeTexts({"g59", {QStringLiteral("k%1").arg(round)}}, {"a {n}", "b", ""});
+        s.document()->writeTexts({"g39", {QStringLiteral("k%1").arg(round)}}, {"a {n}", "b", ""});
+        s.document()->writeTexts({"g59", {QStringLiteral("k%1").arg(round)}}, {"", "b", "c"});
     };
     QTest::newRow("texts written") << writes << false;
     QTest::newRow("texts written, then the count finished at once") << writes << true;
     QTest::newRow("keys added and removed") << RacingChange([=](MyHomePageState &s, int round) {
         s.document()->addKey({"big", {QStringLiteral("new%1").arg(round)}}, {"n", "", "n"});
         s.document()->removeKey({"g3", {QStringLiteral("k%1").arg(round)}});
+        s.document()->addKey({"g50", {QStringLiteral("new%1").arg(round)}}, {"n", "", "n"});
     }) << false;
     QTest::newRow("a removal undone and redone") << RacingChange([=](MyHomePageState &s, int round) {
         s.deleteItemAt("big", {key(round)});
@@ -328,8 +333,9 @@ void ViewsTest::changesWhileTheCountRunsAreCounted()
     for (int round = 0; round < 6; ++round) {
         QVERIFY(round > 0 || figures.counting());
         change(*m_state, round);
-        // A turn of the loop lets the count go on before the next change.
-        QCoreApplication::processEvents();
+        // The next change comes once the count has the small groups before
+        // the large one behind it, while it counts that one.
+        QVERIFY(QTest::qWaitFor([&] { return !figures.counting() || figures.groupsCounted() >= 40; }, 30000));
     }
     if (finishAtOnce) {
         change(*m_state, 6);
