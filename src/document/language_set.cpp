@@ -171,6 +171,11 @@ LanguageSet::LanguageSet(QObject *parent)
 {
 }
 
+LanguageSet::~LanguageSet()
+{
+    emit aboutToReplace();
+}
+
 QString LanguageSet::groupKey(int index) const
 {
     const boost::json::object *ref = reference();
@@ -212,12 +217,14 @@ void LanguageSet::endSetChange()
 
 void LanguageSet::pick(const QStringList &paths)
 {
+    emit aboutToReplace();
     m_files = paths;
     emit filesChanged();
 }
 
 void LanguageSet::install(LoadedSet &&set, bool open)
 {
+    emit aboutToReplace();
     m_fileNames = std::move(set.fileNames);
     m_contents = std::move(set.contents);
     if (open)
@@ -230,6 +237,7 @@ void LanguageSet::install(LoadedSet &&set, bool open)
 
 LoadedSet LanguageSet::close()
 {
+    emit aboutToReplace();
     LoadedSet set;
     if (m_files)
         set.files = std::move(*m_files);
@@ -249,6 +257,7 @@ void LanguageSet::dropFiles()
 {
     if (!m_files)
         return;
+    emit aboutToReplace();
     m_files.reset();
     emit filesChanged();
 }
@@ -257,6 +266,7 @@ void LanguageSet::appendLanguages(LoadedSet &&set)
 {
     if (!m_files || !m_fileNames || !m_contents)
         return;
+    emit aboutToReplace();
     for (qsizetype i = 0; i < set.files.size(); ++i) {
         m_files->append(set.files[i]);
         m_fileNames->append(set.fileNames.value(i));
@@ -272,6 +282,7 @@ LoadedSet LanguageSet::takeLanguages(int count)
     LoadedSet set;
     if (!m_files || !m_fileNames || !m_contents)
         return set;
+    emit aboutToReplace();
     // The reference stays: only languages added after it come off.
     count = std::min(count, int(m_contents->size()) - 1);
     const std::size_t from = m_contents->size() - std::size_t(std::max(count, 0));

@@ -49,6 +49,9 @@ class LanguageSet : public QObject
 
 public:
     explicit LanguageSet(QObject *parent = nullptr);
+    /// Says aboutToReplace first: a reader of the contents stops before
+    /// they go.
+    ~LanguageSet() override;
 
     /// A set is open: its groups matched, its files can be edited and saved.
     bool isOpen() const { return m_files.has_value(); }
@@ -131,6 +134,10 @@ signals:
     /// lie one under another. A place may be missing before or after.
     void aboutToChange(const tallywick::KeyRef &place);
     void changed(const tallywick::KeyRef &place);
+    /// The files or the contents are about to be replaced, freed or moved
+    /// as a whole (every operation on whole sets, from `pick` to
+    /// `takeLanguages`); `setReplaced` or `filesChanged` follows.
+    void aboutToReplace();
     /// A key is about to go from every file, and has gone (a remove, or an
     /// undo of an add): a view takes its rows out between the two.
     void keyAboutToBeRemoved(const tallywick::KeyRef &place);

@@ -4,4 +4,6 @@ target_sources(tallywick_document PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/key_ref.h
     ${CMAKE_CURRENT_LIST_DIR}/row_place.h
     ${CMAKE_CURRENT_LIST_DIR}/language_set.h
-    ${CMAKE_CURRENT_LIST_DIR}/language_set.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/language_set.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contents_reader.h
+    ${CMAKE_CURRENT_LIST_DIR}/contents_reader.cpp)

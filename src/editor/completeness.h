@@ -4,13 +4,15 @@
 #include "views/text_tally.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QVariantList>
 
+#include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace tallywick {
 
+class ContentsReader;
 class LanguageSet;
 class MyHomePageState;
 
@@ -21,9 +23,12 @@ class MyHomePageState;
 ///
 /// The figures follow the document's changes place by place (TallyFollower):
 /// an edit costs the texts at its places. A set that is opened or replaced
-/// is counted whole once, a group at a time in short slices between events,
-/// so that no frame waits for it; meanwhile the figures are not shown
-/// (`counting`), and an edit starts the count again.
+/// is counted whole once, a group at a time, on a thread of its own that
+/// reads the contents in place (ContentsReader); meanwhile the figures are
+/// not shown (`counting`). An edit stops the count first; the groups counted
+/// whole follow the edit as the figures do, and the count goes on from the
+/// first group not counted yet, unless the edit added or took a group among
+/// those counted, which starts it again.
 class Completeness : public QObject
 {
     Q_OBJECT
@@ -38,9 +43,6 @@ class Completeness : public QObject
     Q_PROPERTY(bool counting READ counting NOTIFY countingChanged)
 
 public:
-    /// Longest slice of counting between two events, in milliseconds.
-    static constexpr int sliceMs = 2;
-
     explicit Completeness(LanguageSet *document, QObject *parent = nullptr);
     /// The figures of the state's document.
     explicit Completeness(MyHomePageState *state);
@@ -48,7 +50,11 @@ public:
     QVariantList shares() const { return m_shares; }
     QVariantList placeholderDifferences() const { return m_placeholders; }
     bool counting() const { return m_counting; }
-    /// Runs the rest of the count at once.
+    ~Completeness() override;
+
+    /// How many groups the count under way has counted whole so far.
+    std::size_t groupsCounted() const { return m_progress.load(std::memory_order_relaxed); }
+    /// Runs the rest of the count at once, on this thread.
     void finish();
 
 signals:
@@ -57,19 +63,33 @@ signals:
 
 private:
     void restart();
-    /// Counts groups until `budgetMs` (unless negative) runs out.
-    void runSlice(qint64 budgetMs);
+    /// Goes on counting from the first group not counted yet.
+    void resume();
+    /// The count is whole: the figures follow the edits from here on.
+    void complete();
     void publish();
     void setCounting(bool counting);
+    /// Where group `group` stands in the reference, or -1.
+    long groupAt(const QString &group) const;
+    void placeAboutToChange(const KeyRef &place);
+    void placeChanged(const KeyRef &place);
 
     LanguageSet *m_document;
     TallyFollower m_follower;
-    QTimer m_timer;
-    /// The count under way: the groups counted so far and the next one.
+    ContentsReader *m_reader;
+    /// The count under way: the groups before m_nextGroup, counted whole.
+    /// The reader's thread writes them while it runs, this one otherwise.
     TextTally m_counted;
     std::size_t m_nextGroup = 0;
-    /// An edit came while the count ran: it starts again when the edit ends.
-    bool m_editedWhileCounting = false;
+    std::atomic<std::size_t> m_progress{0};
+    /// While an edit stops the count: the groups counted so far follow it,
+    /// place by place; each place's group index before the edit.
+    TallyFollower m_countedFollower;
+    std::vector<std::pair<KeyRef, long>> m_placesBefore;
+    /// A group counted whole was added or taken: the count starts again.
+    bool m_countAgain = false;
+    /// The count goes on once the change has ended.
+    bool m_resumePosted = false;
     bool m_counting = false;
     QVariantList m_shares;
     QVariantList m_placeholders;

@@ -46,6 +46,7 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_search, &Search::searchTextChanged, this, &MyHomePageState::searchTextChanged);
     connect(m_look, &Look::headerFillChanged, this, &MyHomePageState::headerFillChanged);
     connect(m_sheetEditors, &SheetEditors::addPathChanged, this, &MyHomePageState::addPathChanged);
+    m_session->setDocument(m_document);
     connect(m_session, &FileSession::isLoadingChanged, this, &MyHomePageState::isLoadingChanged);
     connect(m_session, &FileSession::loadProgressChanged, this, &MyHomePageState::loadProgressChanged);
     connect(m_session, &FileSession::isSavingChanged, this, &MyHomePageState::isSavingChanged);

@@ -185,16 +185,20 @@ void FileSession::save(const QStringList &files, const std::vector<boost::json::
     QElapsedTimer clock;
     clock.start();
 
-    SaveRun *run = saveData(files, contents, this, [this, clock, ended = std::move(ended)](const SaveOutcome &outcome) {
+    const quint64 revisionAtStart = revision ? revision() : 0;
+    SaveRun *run = saveData(files, contents, this,
+                            [this, clock, revision = std::move(revision), revisionAtStart,
+                             ended = std::move(ended)](const SaveOutcome &outcome) {
         qCDebug(lcSave).nospace() << "save ended: status " << int(outcome.status) << ", " << outcome.written
-                                  << " files written after " << clock.elapsed() << " ms";
+                                  << " files written after " << clock.elapsed() << " ms"
+                                  << (revision && revision() != revisionAtStart ? ", edited meanwhile" : "");
         m_isSaving = false;
         emit isSavingChanged();
         if (outcome.status == SaveOutcome::Status::Failed)
             m_printLine(console::Stream::Err, outcome.error.text());
         ended(outcome);
         emit saveFinished(outcome.status == SaveOutcome::Status::Saved);
-    }, std::move(revision));
+    }, m_document);
     // Reset drops the contents being written: the save stops before it
     // reads them again.
     connect(this, &FileSession::setLeft, run, [this, run, generation] {

@@ -13,6 +13,7 @@
 
 namespace tallywick {
 
+class LanguageSet;
 struct LoadResult;
 struct SaveOutcome;
 
@@ -78,10 +79,16 @@ public:
     /// dropped again; the set's generation is the state's to check.
     void readLanguages(const QStringList &paths, LoadTaker done);
 
+    /// The document whose contents the saves read: each change of it stops
+    /// the text being made first (saveData). Without one, the contents must
+    /// not change while a save runs.
+    void setDocument(const LanguageSet *document) { m_document = document; }
+
     /// Writes `contents` to the save paths of `files`; the caller keeps them
     /// alive until the save has ended, which it learns from `ended` once
     /// isSaving has dropped (a failure's line printed first), followed by
-    /// saveFinished. `revision` tells whether the contents changed meanwhile.
+    /// saveFinished. `revision` tells whether the contents changed meanwhile
+    /// (for the log).
     /// A new generation stops the save before it reads the contents again.
     void save(const QStringList &files, const std::vector<boost::json::object> &contents,
               std::function<quint64()> revision, SaveTaker ended);
@@ -107,6 +114,7 @@ private:
     bool m_isSaving = false;
     bool m_isPicking = false;
     quint64 m_generation = 0;
+    const LanguageSet *m_document = nullptr;
     console::Printer m_printLine = console::print;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "save/save_all.h"
 
+#include "document/contents_reader.h"
+#include "document/language_set.h"
 #include "json/text.h"
 #include "json/writer.h"
 
@@ -13,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -159,30 +162,52 @@ SaveOutcome saveAll(const QStringList &files, const std::vector<boost::json::obj
 }
 
 namespace {
-// About this much text is made per turn of the event loop: some tens of
-// milliseconds of work.
+// The text is kept in strings of about this size: one string growing to the
+// size of a large file would copy itself each time it moves.
 constexpr std::size_t pieceBytes = std::size_t(4) << 20;
+// The maker looks at its stop flag after each this much text: a change of
+// the document waits for no more than that.
+constexpr std::size_t stepBytes = std::size_t(64) << 10;
 } // namespace
 
 SaveRun::SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done,
-                 QObject *parent, Revision revision)
+                 QObject *parent, const LanguageSet *document)
     : QObject(parent)
     , m_files(files)
     , m_contents(&contents)
     , m_done(std::move(done))
-    , m_revision(std::move(revision))
+    , m_document(document)
+    , m_generation(document ? document->generation() : 0)
+    // Made before the connections below: it stops the maker before they run.
+    , m_reader(new ContentsReader(document, this))
 {
+    connect(m_reader, &ContentsReader::finished, this, &SaveRun::textMade);
+    if (document) {
+        connect(document, &LanguageSet::aboutToChange, this, &SaveRun::contentsChanging);
+        connect(document, &LanguageSet::aboutToReplace, this, &SaveRun::contentsChanging);
+    }
 }
 
-SaveRun::~SaveRun() = default;
+SaveRun::~SaveRun()
+{
+    // The maker writes into this object's members.
+    m_reader->stop();
+}
 
 void SaveRun::cancel()
 {
+    if (m_cancelled || m_finished)
+        return;
     m_cancelled = true;
+    m_reader->stop();
     m_contents = nullptr;
-    m_writer.reset();
     m_text.clear();
     m_textReady = false;
+    // A write under way ends the save; else it ends at the next turn.
+    QTimer::singleShot(0, this, [this] {
+        if (m_writing < 0)
+            finish({SaveOutcome::Status::Cancelled, {}, std::max(m_making, 0)});
+    });
 }
 
 int SaveRun::count() const
@@ -193,6 +218,10 @@ int SaveRun::count() const
 void SaveRun::start()
 {
     if (m_cancelled) {
+        finish({SaveOutcome::Status::Cancelled, {}, 0});
+        return;
+    }
+    if (m_document && m_document->generation() != m_generation) {
         finish({SaveOutcome::Status::Cancelled, {}, 0});
         return;
     }
@@ -213,48 +242,73 @@ void SaveRun::makeText(int i)
     m_text.clear();
     m_textReady = false;
     m_unwritable = false;
-    m_writer.emplace((*m_contents)[std::size_t(i)]);
-    m_makingRevision = revision();
-    QTimer::singleShot(0, this, [this] { makePiece(); });
+    const boost::json::object *content = &(*m_contents)[std::size_t(i)];
+    m_reader->start([this, content](const std::atomic<bool> &stop) {
+        json::IndentedWriter writer(*content);
+        while (!writer.done()) {
+            if (stop.load(std::memory_order_relaxed))
+                return false;
+            if (m_text.empty() || m_text.back().size() >= pieceBytes) {
+                m_text.emplace_back();
+                m_text.back().reserve(pieceBytes + stepBytes + (64 << 10));
+            }
+            if (!writer.writeSome(m_text.back(), stepBytes)) {
+                m_unwritable = true;
+                break;
+            }
+        }
+        return true;
+    });
 }
 
-void SaveRun::makePiece()
+void SaveRun::textMade()
 {
-    if (m_finished || m_textReady || m_unwritable)
+    if (m_finished || m_cancelled)
         return;
-    if (m_cancelled) {
-        if (m_writing < 0)
-            finish({SaveOutcome::Status::Cancelled, {}, m_making});
-        return; // else the write under way ends the save
-    }
-    if (revision() != m_makingRevision) {
-        // The contents changed since the last piece: what was made may be
-        // stale, and the writer's place in the tree may be gone.
+    if (m_unwritable) {
         m_text.clear();
-        m_writer.emplace((*m_contents)[std::size_t(m_making)]);
-        m_makingRevision = revision();
-    }
-    // Each piece in a string of its own: one string growing to the size of
-    // a large file would stall the loop each time it moves.
-    m_text.emplace_back();
-    m_text.back().reserve(pieceBytes + (64 << 10));
-    if (!m_writer->writeSome(m_text.back(), pieceBytes)) {
-        m_writer.reset();
-        m_unwritable = true;
         if (m_writing < 0)
             finish({SaveOutcome::Status::Failed, {savePathFor(m_files[m_making]), unwritableNumber}, m_making});
         return; // else the write under way ends the save
     }
-    if (!m_writer->done()) {
-        QTimer::singleShot(0, this, [this] { makePiece(); });
-        return;
-    }
-    m_writer.reset();
     m_textReady = true;
     if (m_writing < 0)
         writeReady();
 }
 
+void SaveRun::contentsChanging()
+{
+    // The reader stopped the maker first: its text is this thread's.
+    if (m_finished || m_cancelled || m_making < 0)
+        return;
+    m_text.clear();
+    m_textReady = false;
+    m_unwritable = false;
+    if (!m_makeAgainPosted) {
+        m_makeAgainPosted = true;
+        QTimer::singleShot(0, this, &SaveRun::makeAgain);
+    }
+}
+
+void SaveRun::makeAgain()
+{
+    m_makeAgainPosted = false;
+    if (m_finished || m_cancelled || m_making < 0)
+        return;
+    if (m_document->generation() != m_generation || !m_document->contents()) {
+        // Another set: these contents are gone.
+        cancel();
+        return;
+    }
+    if (m_making >= count()) {
+        // The languages left to save were taken off.
+        m_making = -1;
+        if (m_writing < 0)
+            finish({SaveOutcome::Status::Saved, {}, count()});
+        return;
+    }
+    makeText(m_making);
+}
 void SaveRun::writeReady()
 {
     const int i = m_making;
@@ -271,7 +325,7 @@ void SaveRun::writeReady()
     }));
 
     // The next file's text is made while this one is written.
-    if (i + 1 < count())
+    if (!m_cancelled && i + 1 < count())
         makeText(i + 1);
     else
         m_making = -1;
@@ -292,12 +346,12 @@ void SaveRun::written(int i, const std::optional<QString> &reason)
         finish({SaveOutcome::Status::Saved, {}, i + 1});
         return;
     }
-    if (m_unwritable) {
+    if (!m_reader->isActive() && m_unwritable) {
         finish({SaveOutcome::Status::Failed, {savePathFor(m_files[i + 1]), unwritableNumber}, i + 1});
         return;
     }
     if (m_textReady)
-        writeReady(); // else the last piece of its text starts the write
+        writeReady(); // else the maker's end starts the write
 }
 
 void SaveRun::finish(SaveOutcome outcome)
@@ -313,9 +367,9 @@ void SaveRun::finish(SaveOutcome outcome)
 }
 
 SaveRun *saveData(const QStringList &files, const std::vector<boost::json::object> &contents, QObject *parent,
-                  SaveRun::Done done, SaveRun::Revision revision)
+                  SaveRun::Done done, const LanguageSet *document)
 {
-    auto *run = new SaveRun(files, contents, std::move(done), parent, std::move(revision));
+    auto *run = new SaveRun(files, contents, std::move(done), parent, document);
     // The caller has returned before anything is written or reported.
     QTimer::singleShot(0, run, [run] { run->start(); });
     return run;

@@ -17,6 +17,9 @@
 
 namespace tallywick {
 
+class ContentsReader;
+class LanguageSet;
+
 /// The path that the content of the file opened at `openedPath` is saved
 /// to: the opened path followed by ".1.json".
 QString savePathFor(const QString &openedPath);
@@ -72,11 +75,9 @@ class SaveRun : public QObject
 {
 public:
     using Done = std::function<void(const SaveOutcome &outcome)>;
-    /// Tells whether the contents changed: any change gives a new number.
-    using Revision = std::function<quint64()>;
 
     SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done, QObject *parent,
-            Revision revision = {});
+            const LanguageSet *document = nullptr);
     ~SaveRun() override;
 
     /// Stops the save before its next file and no longer reads the
@@ -85,12 +86,16 @@ public:
     void cancel();
 
 private:
-    friend SaveRun *saveData(const QStringList &, const std::vector<boost::json::object> &, QObject *, Done, Revision);
+    friend SaveRun *saveData(const QStringList &, const std::vector<boost::json::object> &, QObject *, Done,
+                             const LanguageSet *);
     void start();
     int count() const;
-    quint64 revision() const { return m_revision ? m_revision() : 0; }
     void makeText(int i);
-    void makePiece();
+    void textMade();
+    /// The document is about to change: what was made of the text under way
+    /// goes, and the text is begun again once the change has ended.
+    void contentsChanging();
+    void makeAgain();
     void writeReady();
     void written(int i, const std::optional<QString> &reason);
     void finish(SaveOutcome outcome);
@@ -98,32 +103,36 @@ private:
     QStringList m_files;
     const std::vector<boost::json::object> *m_contents;
     Done m_done;
-    Revision m_revision;
-    // The text of file m_making, made a piece per turn of the event loop
-    // while the file before it is written; begun again when the contents
-    // change in between.
+    const LanguageSet *m_document;
+    quint64 m_generation = 0;
+    // The text of file m_making, made on the reader's thread while the file
+    // before it is written. The reader writes m_text and m_unwritable while
+    // it runs, this thread otherwise.
+    ContentsReader *m_reader;
     int m_making = -1;
-    quint64 m_makingRevision = 0;
-    std::optional<json::IndentedWriter> m_writer;
     std::vector<std::string> m_text;
     bool m_textReady = false;
     bool m_unwritable = false; // the text of m_making cannot be made
+    bool m_makeAgainPosted = false;
     int m_writing = -1;        // the file being written, or -1
     bool m_cancelled = false;
     bool m_finished = false;
 };
 
 /// Writes content i to the save path of file i, for every i in order, each
-/// file only after the one before it has been written. Returns at once: the
-/// texts are made on the calling thread a piece per turn of its event loop
-/// when each file's turn comes, and the writes run on another, so the
-/// calling thread's loop stays live. A text whose content changes while it
-/// is made (`revision` tells) is made again. `done` runs on the calling
-/// thread when the last file has been written or the save has stopped. The
-/// caller keeps `contents` alive until then, or calls cancel() on the
-/// returned run before it drops them; the run is a child of `parent` and
-/// deletes itself after `done`.
+/// file only after the one before it has been written. Returns at once: each
+/// file's text is made on a thread of its own when its turn comes (while
+/// the file before it is written), and the writes run on another, so the
+/// calling thread's loop stays live. The text is read from `contents` in
+/// place: with `document`, which holds them, every change of the document
+/// first stops the text under way, and the text is begun again once the
+/// change has ended (a replaced set stops the save); without it, the
+/// contents must not change until `done`. `done` runs on the calling thread
+/// when the last file has been written or the save has stopped. The caller
+/// keeps `contents` alive until then, or calls cancel() on the returned run
+/// before it drops them; the run is a child of `parent` and deletes itself
+/// after `done`.
 SaveRun *saveData(const QStringList &files, const std::vector<boost::json::object> &contents, QObject *parent,
-                  SaveRun::Done done, SaveRun::Revision revision = {});
+                  SaveRun::Done done, const LanguageSet *document = nullptr);
 
 } // namespace tallywick

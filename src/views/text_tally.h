@@ -39,6 +39,14 @@ struct TextTally
     /// file followed beside it. When `cancel` is raised the walk stops early
     /// and the tally is incomplete: the caller that raised it throws it away.
     static TextTally of(const std::vector<boost::json::object> &contents, const std::atomic<bool> *cancel = nullptr);
+    /// Adds the groups of the set from group `next` on to `tally`, a group
+    /// at a time, and moves `next` past each group it added. When `cancel`
+    /// is raised it stops within a few thousand keys, also inside a group:
+    /// `tally` then holds the groups before `next`, none in part. True when
+    /// every group was added. `progress`, when given, follows `next` for
+    /// other threads.
+    static bool countGroups(TextTally &tally, std::size_t &next, const std::vector<boost::json::object> &contents,
+                            const std::atomic<bool> *cancel, std::atomic<std::size_t> *progress = nullptr);
     /// The share of the tally at `place` (see above): the reference's texts
     /// below it, or the one text the reference holds at it or above it.
     /// Nothing where the reference holds neither, or a value of another kind

@@ -3,6 +3,7 @@
 // does when a write fails, when the user edits or resets during it.
 #include "../json/node_oracle.h"
 #include "../load/load_session.h"
+#include "large_files.h"
 #include "save/save_all.h"
 #include "test_main.h"
 
@@ -30,6 +31,23 @@ QStringList entriesOf(const QString &folder)
 bool waitSaved(LoadSession &session, QSignalSpy &finished)
 {
     return (!finished.isEmpty() || finished.wait(30000)) && !session.state.isSaving();
+}
+
+// One change of the open set, made while a save runs; `round` varies it.
+using Change = std::function<void(MyHomePageState &state, int round)>;
+
+// Two files of some MB each: their texts take long enough to make that the
+// changes below stop the maker on the way.
+QStringList writeLargeSet(TempSet &folder)
+{
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = folder.path() + QStringLiteral("/lang%1.json").arg(i);
+        if (writeLanguageFile(path, 6 << 20, 4000, quint64(i) + 7) < 0)
+            return {};
+        paths << path;
+    }
+    return paths;
 }
 
 } // namespace
@@ -245,6 +263,90 @@ private slots:
         QVERIFY(!session.state.isEdited());
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY(!QFile::exists(paths[5] + ".1.json"));
+        QVERIFY(session.log.filter(QStringLiteral("Cannot")).isEmpty());
+    }
+
+    // Each file's text is made on another thread from the contents in place
+    // while the set changes: every change stops the maker before it writes,
+    // and the text is begun again after, also a text already made that
+    // waits for its turn. The changes come one right after another, faster
+    // than a text is made, so each file holds the set as the save left it;
+    // the set keeps its edited mark all the same.
+    void changesWhileTheTextsAreMade_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("texts written") << Change([](MyHomePageState &s, int round) {
+            const QString key = QStringLiteral("key%1").arg(round * 37);
+            s.document()->writeTexts({QStringLiteral("group0"), {key}}, {QStringLiteral("new %1").arg(round), QString()});
+        });
+        QTest::newRow("a key removed and undone") << Change([](MyHomePageState &s, int round) {
+            s.deleteItemAt(QStringLiteral("group1"), {QStringLiteral("key%1").arg(round)});
+            if (round % 2)
+                s.undo();
+        });
+        QTest::newRow("a group added and taken back") << Change([](MyHomePageState &s, int round) {
+            const EditResult added = s.document()->addGroup(QStringLiteral("new%1").arg(round), QStringLiteral("k"),
+                                                            {QStringLiteral("K"), QStringLiteral("C")});
+            if (round % 2)
+                s.document()->restore(added.places, false);
+        });
+    }
+    void changesWhileTheTextsAreMade()
+    {
+        QFETCH(Change, change);
+        LoadSession session;
+        const QStringList paths = writeLargeSet(session.folder);
+        QVERIFY(!paths.isEmpty());
+        QVERIFY(session.open(paths));
+        session.state.markUnsaved();
+
+        QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
+        session.state.save();
+        for (int round = 0; round < 8; ++round) {
+            // A turn of the loop begins the text again, then the next change
+            // stops it.
+            QCoreApplication::processEvents();
+            change(session.state, round);
+        }
+        QVERIFY(waitSaved(session, finished));
+        QCOMPARE(finished.first().first().toBool(), true);
+        for (int i = 0; i < paths.size(); ++i)
+            QCOMPARE(TempSet::read(savePathFor(paths[i])),
+                     QByteArray::fromStdString(*savedText(session.state.jsonContents()->at(std::size_t(i)))));
+        QVERIFY(session.state.isEdited());
+    }
+
+    // Whole-set changes while a text is made: languages taken off end the
+    // save with the files that are left; another set stops it.
+    void setChangesWhileTheTextsAreMade()
+    {
+        LoadSession session;
+        QStringList paths = writeLargeSet(session.folder);
+        QVERIFY(!paths.isEmpty());
+        QVERIFY(session.open(paths));
+        session.state.markUnsaved();
+        QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
+        session.state.save();
+        QCoreApplication::processEvents();
+        const LoadedSet taken = session.state.document()->takeLanguages(1);
+        QCOMPARE(taken.files, QStringList{paths[1]});
+        QVERIFY(waitSaved(session, finished));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(TempSet::read(savePathFor(paths[0])),
+                 QByteArray::fromStdString(*savedText(session.state.jsonContents()->front())));
+
+        // The document replaced under the save, with no reset before it.
+        finished.clear();
+        session.state.markUnsaved();
+        session.state.save();
+        QCoreApplication::processEvents();
+        LoadedSet other;
+        other.files << paths[1];
+        other.fileNames << QStringLiteral("lang1.json");
+        other.contents.emplace_back();
+        session.state.document()->install(std::move(other), true);
+        QVERIFY(waitSaved(session, finished));
+        QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY(session.log.filter(QStringLiteral("Cannot")).isEmpty());
     }
 

@@ -125,6 +125,41 @@ void addEdits()
     });
 }
 
+// A set whose count takes a while: small groups that the count soon has
+// behind it, one group of many keys where it stops inside the group, and
+// small groups after it. The second file lacks every third text, the third
+// has other placeholders in some.
+LoadedSet largeSet(int bigKeys, const std::string &prefix = "t")
+{
+    std::string files[3];
+    for (std::string &file : files)
+        file = "{";
+    const auto add = [&](const std::string &group, int keys) {
+        for (int f = 0; f < 3; ++f) {
+            files[f] += (files[f].size() == 1 ? "\"" : ",\"") + group + "\": {";
+            for (int k = 0; k < keys; ++k) {
+                const std::string key = "\"k" + std::to_string(k) + "\": ";
+                std::string text = prefix + std::to_string(k) + (k % 5 ? "" : " {n}");
+                if (f == 1 && k % 3 == 0)
+                    text.clear();
+                if (f == 2 && k % 7 == 0)
+                    text = "other";
+                files[f] += (k ? "," : "") + key + "\"" + text + "\"";
+            }
+            files[f] += "}";
+        }
+    };
+    for (int g = 0; g < 40; ++g)
+        add("g" + std::to_string(g), 20);
+    add("big", bigKeys);
+    for (int g = 40; g < 60; ++g)
+        add("g" + std::to_string(g), 20);
+    return makeSet({files[0] + "}", files[1] + "}", files[2] + "}"});
+}
+
+// One change, made while the set is counted; `round` varies it.
+using RacingChange = std::function<void(MyHomePageState &, int round)>;
+
 } // namespace
 
 class ViewsTest : public QObject
@@ -139,6 +174,8 @@ private slots:
     void figuresAreCountedOnceBetweenEventsThenFollowEdits();
     void anEditWhileTheSetIsCountedIsCountedToo();
     void aNewSetThrowsAwayTheCountOfTheOneBefore();
+    void changesWhileTheCountRunsAreCounted_data();
+    void changesWhileTheCountRunsAreCounted();
     void missingRowsFollowEditsAndKeepTheCurrentRow_data() { addEdits(); }
     void missingRowsFollowEditsAndKeepTheCurrentRow();
     void searchHitsFollowEditsAndKeepTheCurrentHit_data() { addEdits(); }
@@ -198,9 +235,9 @@ void ViewsTest::figuresAreCountedOnceBetweenEventsThenFollowEdits()
 
 void ViewsTest::anEditWhileTheSetIsCountedIsCountedToo()
 {
-    // Groups enough that one slice of the count cannot take them all: the
-    // first slice counts the first group, which the edit then changes. The
-    // translation holds half the texts, so one text less shows as 49 %.
+    // Groups enough that the count is on its way when the edit changes the
+    // first group, counted or not yet. The translation holds half the texts,
+    // so one text less shows as 49 %.
     std::string reference = "{";
     std::string translation = "{";
     for (int g = 0; g < 300; ++g) {
@@ -217,7 +254,7 @@ void ViewsTest::anEditWhileTheSetIsCountedIsCountedToo()
     }
     Completeness &figures = *m_state->completeness();
     m_state->commitLoadedSet(makeSet({reference + "}", translation + "}"}));
-    QCoreApplication::processEvents();
+    // The count's end comes through the event loop: it still counts.
     QVERIFY(figures.counting());
     m_state->document()->writeTexts({"g0", {"k1"}}, {"text", ""});
     QTRY_VERIFY(!figures.counting());
@@ -241,6 +278,74 @@ void ViewsTest::aNewSetThrowsAwayTheCountOfTheOneBefore()
     m_state->reset();
     QVERIFY(!figures.counting());
     QCOMPARE(figures.shares(), QVariantList());
+}
+
+void ViewsTest::changesWhileTheCountRunsAreCounted_data()
+{
+    QTest::addColumn<RacingChange>("change");
+    QTest::addColumn<bool>("finishAtOnce");
+    const auto key = [](int round) { return QStringLiteral("k%1").arg(round * 997 % 200000); };
+    const RacingChange writes = [=](MyHomePageState &s, int round) {
+        // In the large group and in small ones before and after it.
+        s.document()->writeTexts({"big", {key(round)}}, {"x", round % 2 ? "" : "y {n}", "z"});
+        s.document()->writeTexts({"g0", {"k1"}}, {"a", "", "c"});
+        s.document()->writeTexts({"g39", {QStringLiteral("k%1").arg(round)}}, {"a {n}", "b", ""});
+        s.document()->writeTexts({"g59", {QStringLiteral("k%1").arg(round)}}, {"", "b", "c"});
+    };
+    QTest::newRow("texts written") << writes << false;
+    QTest::newRow("texts written, then the count finished at once") << writes << true;
+    QTest::newRow("keys added and removed") << RacingChange([=](MyHomePageState &s, int round) {
+        s.document()->addKey({"big", {QStringLiteral("new%1").arg(round)}}, {"n", "", "n"});
+        s.document()->removeKey({"g3", {QStringLiteral("k%1").arg(round)}});
+        s.document()->addKey({"g50", {QStringLiteral("new%1").arg(round)}}, {"n", "", "n"});
+    }) << false;
+    QTest::newRow("a removal undone and redone") << RacingChange([=](MyHomePageState &s, int round) {
+        s.deleteItemAt("big", {key(round)});
+        s.undo();
+        if (round % 2)
+            s.redo();
+    }) << false;
+    QTest::newRow("groups added and taken back") << RacingChange([](MyHomePageState &s, int round) {
+        const EditResult added = s.document()->addGroup(QStringLiteral("new%1").arg(round), "k", {"K", "", "K"});
+        if (round % 2)
+            s.document()->restore(added.places, false);
+    }) << false;
+    QTest::newRow("languages taken off and added again") << RacingChange([](MyHomePageState &s, int) {
+        s.document()->appendLanguages(s.document()->takeLanguages(1));
+    }) << false;
+    QTest::newRow("the set replaced") << RacingChange([](MyHomePageState &s, int round) {
+        if (round % 3 == 0)
+            s.commitLoadedSet(largeSet(50000, "r" + std::to_string(round)));
+        else
+            s.document()->writeTexts({"big", {"k5"}}, {"x", "", QStringLiteral("%1").arg(round)});
+    }) << false;
+}
+
+// The count runs on a thread of its own while the set changes under it:
+// each change stops it first and it goes on, or starts again, after. The
+// changes come while it runs (the first before its end can be told), and the
+// figures it ends with are those of a whole walk of the set as it is then.
+void ViewsTest::changesWhileTheCountRunsAreCounted()
+{
+    QFETCH(RacingChange, change);
+    QFETCH(bool, finishAtOnce);
+    Completeness &figures = *m_state->completeness();
+    m_state->commitLoadedSet(largeSet(200000));
+    for (int round = 0; round < 6; ++round) {
+        QVERIFY(round > 0 || figures.counting());
+        change(*m_state, round);
+        // The next change comes once the count has the small groups before
+        // the large one behind it, while it counts that one.
+        QVERIFY(QTest::qWaitFor([&] { return !figures.counting() || figures.groupsCounted() >= 40; }, 30000));
+    }
+    if (finishAtOnce) {
+        change(*m_state, 6);
+        figures.finish();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!figures.counting(), 30000);
+    QCOMPARE(figures.shares(), walkedShares(contents()));
+    QCOMPARE(figures.placeholderDifferences(), walkedPlaceholders(contents()));
+    QVERIFY(!figures.shares().isEmpty());
 }
 
 void ViewsTest::missingRowsFollowEditsAndKeepTheCurrentRow()
