@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "dialog/qt_file_dialog_service.h"
+#include "document/one_heap.h"
 #include "editor/my_home_page_state.h"
 #include "logging.h"
 #include "screen/frame_timing.h"
@@ -113,6 +114,7 @@ bool answersWithoutWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    tallywick::shareOneHeap();
     QElapsedTimer clock;
     clock.start();
     tallywick::drawFramesWithoutIdleWait();

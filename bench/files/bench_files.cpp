@@ -27,6 +27,7 @@
 // `bench_files --load-peak FILE`), so that the two peaks do not mix. A
 // failing load is to cost no more than one that succeeds.
 #include "../common/event_meter.h"
+#include "document/one_heap.h"
 #include "editor/load_set.h"
 #include "editor/my_home_page_state.h"
 #include "fake_file_dialog.h"
@@ -332,6 +333,8 @@ bool measureMillionKeysSave(App &app, test::FakeFileDialog *dialog, MyHomePageSt
 
 int main(int argc, char *argv[])
 {
+    // As the editor does.
+    tallywick::shareOneHeap();
     App app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
         return loadPeak(QString::fromLocal8Bit(argv[2]));

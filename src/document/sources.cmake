@@ -6,4 +6,6 @@ target_sources(tallywick_document PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/language_set.h
     ${CMAKE_CURRENT_LIST_DIR}/language_set.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contents_reader.h
-    ${CMAKE_CURRENT_LIST_DIR}/contents_reader.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/contents_reader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/one_heap.h
+    ${CMAKE_CURRENT_LIST_DIR}/one_heap.cpp)
