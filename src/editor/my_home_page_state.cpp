@@ -24,6 +24,7 @@ MyHomePageState::MyHomePageState(QObject *parent)
     // The edit sheet's backend takes the text before the sheet is raised.
     connect(m_edits, &EditActions::editSheetRequested, m_editSheet, &EditSheetBackend::showKey);
     connect(m_edits, &EditActions::editSheetRequested, this, &MyHomePageState::editSheetRequested);
+    connect(m_edits, &EditActions::addSheetRequested, m_addSheet, &AddSheetBackend::raise);
     connect(m_edits, &EditActions::addSheetRequested, this, &MyHomePageState::addSheetRequested);
     connect(m_sets, &SetActions::filesChanged, this, &MyHomePageState::filesChanged);
     connect(m_sets, &SetActions::setChanged, this, &MyHomePageState::setChanged);
