@@ -570,9 +570,9 @@ private:
     Look *m_look = new Look(this);
     // Made before the group list, which follows them; the current row before
     // the steps that move it.
-    CurrentRow *m_currentRow = new CurrentRow(this);
-    MissingRows *m_missingRows = new MissingRows(this);
-    Search *m_search = new Search(this);
+    CurrentRow *m_currentRow = new CurrentRow(m_document, this);
+    MissingRows *m_missingRows = new MissingRows(m_document, m_currentRow, this);
+    Search *m_search = new Search(m_document, m_currentRow, m_missingRows, this);
     GroupView *m_groupView = new GroupView(m_document, m_currentRow, m_search, m_missingRows, this);
     GroupListModel *m_groupList;
     ScrollKeeper *m_scrollKeeper;
