@@ -2,7 +2,7 @@
 #include "editor/current_row.h"
 
 #include "editor/group_list_model.h"
-#include "editor/my_home_page_state.h"
+#include "document/language_set.h"
 #include "editor/nested_rows.h"
 #include "json/text.h"
 
@@ -10,9 +10,9 @@ namespace tallywick {
 
 namespace {
 
-const boost::json::object *referenceGroup(const MyHomePageState &state, int group)
+const boost::json::object *referenceGroup(const LanguageSet &document, int group)
 {
-    const auto *contents = state.jsonContents();
+    const auto *contents = document.contents();
     if (!contents || contents->empty() || group < 0 || std::size_t(group) >= contents->front().size())
         return nullptr;
     const auto &reference = contents->front();
@@ -21,29 +21,28 @@ const boost::json::object *referenceGroup(const MyHomePageState &state, int grou
 
 } // namespace
 
-CurrentRow::CurrentRow(MyHomePageState *state)
-    : QObject(state)
-    , m_state(state)
+CurrentRow::CurrentRow(LanguageSet *document, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
 {
-    connect(state, &MyHomePageState::contentsChanged, this, &CurrentRow::follow);
-    connect(state, &MyHomePageState::setChanged, this, &CurrentRow::clear);
-    connect(state, &MyHomePageState::filesChanged, this, [this] {
-        // A language taken off may have been the marked cell's.
-        if (m_cell >= m_state->languageCount()) {
-            m_cell = noCell;
-            emit changed();
-        }
-    });
+}
+
+void CurrentRow::fitLanguages()
+{
+    if (m_cell >= m_document->languageCount()) {
+        m_cell = noCell;
+        emit changed();
+    }
 }
 
 void CurrentRow::set(RowPlace place, int cell, Origin origin)
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty() || place.group < 0 || std::size_t(place.group) >= contents->front().size())
         return;
     QStringList keys;
     if (place.key >= 0) {
-        const boost::json::object *group = referenceGroup(*m_state, place.group);
+        const boost::json::object *group = referenceGroup(*m_document, place.group);
         keys = group ? nested::keysAt(*group, std::uint32_t(place.key)) : QStringList();
         if (keys.isEmpty())
             return;
@@ -81,7 +80,7 @@ void CurrentRow::follow()
 {
     if (!m_place)
         return;
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty()) {
         clear();
         return;

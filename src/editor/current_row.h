@@ -13,7 +13,7 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class LanguageSet;
 
 
 /// The one current row of the group list: the row that a search step, a
@@ -48,7 +48,7 @@ public:
     static constexpr int keyCell = -1;
     static constexpr int noCell = -2;
 
-    explicit CurrentRow(MyHomePageState *state);
+    explicit CurrentRow(LanguageSet *document, QObject *parent = nullptr);
 
     bool isSet() const { return m_place.has_value(); }
     int group() const { return m_place ? m_place->group : -1; }
@@ -68,14 +68,18 @@ public:
     /// Clears the row when `origin` moved it there.
     void clearFrom(Origin origin);
 
+    // What the row follows; the state connects them to its signals.
+    /// The contents changed: the row is found again by its keys.
+    void follow();
+    /// The languages changed: a language taken off may have been the
+    /// marked cell's.
+    void fitLanguages();
+
 signals:
     void changed();
 
 private:
-    /// The contents changed: the row is found again by its keys.
-    void follow();
-
-    MyHomePageState *m_state;
+    LanguageSet *m_document;
     std::optional<RowPlace> m_place;
     int m_cell = noCell;
     Origin m_origin = Origin::Keyboard;

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editor/group_list_model.h"
 
-#include "editor/my_home_page_state.h"
+#include "document/language_set.h"
+#include "editor/current_row.h"
+#include "editor/group_view.h"
+#include "editor/look.h"
+#include "editor/missing_rows.h"
+#include "editor/search.h"
 #include "editor/placeholders.h"
 #include "json/text.h"
 
@@ -58,33 +63,33 @@ CellKind cellKindOfValue(const boost::json::value *value)
     return CellKind::Missing;
 }
 
-GroupListModel::GroupListModel(MyHomePageState *state, QObject *parent)
+GroupListModel::GroupListModel(LanguageSet *document, GroupView *view, CurrentRow *currentRow,
+                               MissingRows *missingRows, Search *search, Look *look, QObject *parent)
     : QAbstractListModel(parent)
-    , m_state(state)
+    , m_document(document)
+    , m_view(view)
+    , m_currentRow(currentRow)
+    , m_missingRows(missingRows)
+    , m_search(search)
+    , m_look(look)
     , m_firstRow{0}
     , m_firstY{0}
 {
-    connect(state, &MyHomePageState::filesChanged, this, [this] { relayout(); });
-    connect(state, &MyHomePageState::setChanged, this, [this] { relayout(); });
-    connect(state, &MyHomePageState::groupExpandedChanged, this, [this] { relayout(); });
-    connect(state, &MyHomePageState::contentsChanged, this, [this] {
-        relayout();
-        // Texts and keys may have changed anywhere; only the rows in view
-        // read them again.
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1));
-    });
-    connect(state->missingRows(), &MissingRows::activeChanged, this, [this] { relayout(); });
-    connect(state, &MyHomePageState::keyAboutToBeRemoved, this, &GroupListModel::beginKeyRemoval);
-    connect(state, &MyHomePageState::keyRemoved, this, &GroupListModel::endKeyRemoval);
-    connect(state, &MyHomePageState::searchTextChanged, this, &GroupListModel::recolour);
-    connect(state, &MyHomePageState::isSearchingChanged, this, &GroupListModel::recolour);
-    connect(state, &MyHomePageState::isDarkModeChanged, this, &GroupListModel::recolour);
-    connect(state->currentRow(), &CurrentRow::changed, this, &GroupListModel::reframe);
+    connect(missingRows, &MissingRows::activeChanged, this, [this] { relayout(); });
+    connect(currentRow, &CurrentRow::changed, this, &GroupListModel::reframe);
     // Every change of the rows is one of these.
     connect(this, &QAbstractItemModel::rowsInserted, this, &GroupListModel::contentHeightChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &GroupListModel::contentHeightChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &GroupListModel::contentHeightChanged);
+}
+
+void GroupListModel::followContents()
+{
+    relayout();
+    // Texts and keys may have changed anywhere; only the rows in view read
+    // them again.
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1));
 }
 
 int GroupListModel::rowCount(const QModelIndex &parent) const
@@ -149,7 +154,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
         return kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], offset - 1)) : -1;
     case CurrentHitRole:
     case CurrentCellRole: {
-        const CurrentRow *current = m_state->currentRow();
+        const CurrentRow *current = m_currentRow;
         bool isCurrent = false;
         if (current->group() == group) {
             if (kind == HeaderRow)
@@ -223,7 +228,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case TextsRole: return texts;
     case CellKindsRole: return kinds;
-    case RowColorRole: return m_state->_getRowColor(json::toQString(key), cells.collected);
+    case RowColorRole: return m_look->rowFill(m_search->isHit(json::toQString(key), cells.collected));
     default: return {};
     }
 }
@@ -233,8 +238,8 @@ const GroupListModel::Cells &GroupListModel::cellsOf(int group, std::uint32_t pl
 {
     // A view asks for a row's roles one after the other: the files are
     // looked up once for all of them.
-    const quint64 set = m_state->setGeneration();
-    const quint64 revision = m_state->contentsRevision();
+    const quint64 set = m_document->generation();
+    const quint64 revision = m_document->revision();
     if (m_cells.group == group && m_cells.place == place && m_cells.set == set && m_cells.revision == revision)
         return m_cells;
     Cells cells;
@@ -242,9 +247,9 @@ const GroupListModel::Cells &GroupListModel::cellsOf(int group, std::uint32_t pl
     cells.place = place;
     cells.set = set;
     cells.revision = revision;
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     const auto gkey = (contents->front().begin() + group)->key();
-    const int files = m_state->languageCount();
+    const int files = m_document->languageCount();
     for (int f = 0; f < files; ++f) {
         const auto *object = std::size_t(f) < contents->size() ? groupObjectOf((*contents)[std::size_t(f)], gkey) : nullptr;
         const boost::json::value *value = nested::valueAt(object, keys);
@@ -316,9 +321,9 @@ nested::Row GroupListModel::rowOf(const Entry &entry, int group, int row) const
         // Rows point into the contents they were made for; once the contents
         // changed (or went), they wait for the list to catch up, which comes
         // with the change's own signals.
-        const auto *contents = m_state->jsonContents();
-        if (!contents || contents->empty() || entry.set != m_state->setGeneration()
-            || entry.revision != m_state->contentsRevision() || std::size_t(row) >= entry.rows->size())
+        const auto *contents = m_document->contents();
+        if (!contents || contents->empty() || entry.set != m_document->generation()
+            || entry.revision != m_document->revision() || std::size_t(row) >= entry.rows->size())
             return {};
         return (*entry.rows)[std::size_t(row)];
     }
@@ -429,7 +434,7 @@ int GroupListModel::cellKind(int group, const QString &stringKey, int file) cons
 
 int GroupListModel::pathCellKind(int group, const QStringList &keyPath, int file) const
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty() || file < 0 || std::size_t(file) >= contents->size() || group < 0
         || std::size_t(group) >= contents->front().size())
         return int(CellKind::Missing);
@@ -462,7 +467,7 @@ GroupListModel::RowKind GroupListModel::kindAt(int group, int offset) const
 
 const boost::json::object *GroupListModel::referenceGroup(int group) const
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty() || group < 0 || std::size_t(group) >= contents->front().size())
         return nullptr;
     const auto &entry = *(contents->front().begin() + group);
@@ -471,7 +476,7 @@ const boost::json::object *GroupListModel::referenceGroup(int group) const
 
 QString GroupListModel::groupKey(int group) const
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty() || group < 0 || std::size_t(group) >= contents->front().size())
         return {};
     return json::toQString((contents->front().begin() + group)->key());
@@ -479,10 +484,10 @@ QString GroupListModel::groupKey(int group) const
 
 GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry *cached) const
 {
-    const quint64 set = m_state->setGeneration();
-    const quint64 revision = m_state->contentsRevision();
-    const quint64 generation = m_state->nestedExpansion().generation();
-    MissingRows *missing = m_state->missingRows();
+    const quint64 set = m_document->generation();
+    const quint64 revision = m_document->revision();
+    const quint64 generation = m_view->nestedExpansion().generation();
+    MissingRows *missing = m_missingRows;
     const quint64 filter = missing->active() ? missing->generation() : 0;
     if (cached && cached->built && cached->expanded && cached->set == set && cached->revision == revision
         && cached->generation == generation && cached->filter == filter)
@@ -494,7 +499,7 @@ GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry 
     entry.revision = revision;
     entry.generation = generation;
     entry.filter = filter;
-    const auto &reference = m_state->jsonContents()->front();
+    const auto &reference = m_document->contents()->front();
     const auto &item = *(reference.begin() + std::ptrdiff_t(group));
     const boost::json::object *object = item.value().if_object();
     if (!object)
@@ -507,7 +512,7 @@ GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry 
         entry.total = std::uint32_t(object->size());
         return entry;
     }
-    nested::Rows rows = nested::build(*object, json::toQString(item.key()), m_state->nestedExpansion(), only);
+    nested::Rows rows = nested::build(*object, json::toQString(item.key()), m_view->nestedExpansion(), only);
     entry.keys = int(rows.rows.size());
     entry.total = rows.total;
     entry.fingerprint = rows.fingerprint;
@@ -517,14 +522,14 @@ GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry 
 
 std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     // The group list shows a set only while it is open; a rejected set has no
     // languages to show its texts in.
-    if (!m_state->hasFiles() || !contents || contents->empty())
+    if (!m_document->isOpen() || !contents || contents->empty())
         return {};
     const auto &reference = contents->front();
-    const auto *flags = m_state->groupExpanded();
-    MissingRows *missing = m_state->missingRows();
+    const auto *flags = m_view->groupExpanded();
+    MissingRows *missing = m_missingRows;
     std::vector<Entry> layout(reference.size());
     for (std::size_t i = 0; i < layout.size(); ++i) {
         if (missing->active() && missing->placesIn(int(i)).empty()) {
@@ -542,7 +547,7 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
 void GroupListModel::relayout()
 {
     std::vector<Entry> wanted = wantedLayout();
-    if (m_state->setGeneration() != m_setGeneration) {
+    if (m_document->generation() != m_setGeneration) {
         // A new set (or none): a new list.
         replaceLayout(std::move(wanted));
     } else {
@@ -606,7 +611,7 @@ void GroupListModel::replaceLayout(std::vector<Entry> layout)
     beginResetModel();
     m_layout = std::move(layout);
     recomputeFrom(0);
-    m_setGeneration = m_state->setGeneration();
+    m_setGeneration = m_document->generation();
     endResetModel();
 }
 
@@ -763,7 +768,7 @@ void GroupListModel::reframe()
 void GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList &keyPath)
 {
     m_removal = {};
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty() || m_layout.empty())
         return;
     const QByteArray gkey = json::toUtf8(groupKey);

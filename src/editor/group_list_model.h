@@ -16,7 +16,12 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class CurrentRow;
+class GroupView;
+class LanguageSet;
+class Look;
+class MissingRows;
+class Search;
 
 /// What one language file holds for a string row.
 enum class CellKind {
@@ -101,7 +106,11 @@ public:
     static constexpr qreal stringRowHeight = 45;
     static constexpr qreal gapHeight = 10;
 
-    explicit GroupListModel(MyHomePageState *state, QObject *parent = nullptr);
+    /// The rows of `document` as `view` opens them, framing `currentRow`'s,
+    /// keeping `missingRows`' while that filter is on, coloured by `look`
+    /// for `search`'s hits.
+    GroupListModel(LanguageSet *document, GroupView *view, CurrentRow *currentRow, MissingRows *missingRows,
+                   Search *search, Look *look, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -151,6 +160,21 @@ public:
     /// Where the anchored row is now, or the first row shown after it when it
     /// is hidden now; none when the rows show another set.
     std::optional<qreal> offsetOf(const Anchor &anchor) const;
+
+    // What the list follows; the state connects them to its signals.
+    /// The set, its languages or the groups' expansion changed: the list
+    /// lays itself out again.
+    void relayout();
+    /// The texts or keys changed: the list lays itself out again, and the
+    /// rows in view read their texts anew.
+    void followContents();
+    /// The search or the look changed: the rows in view take their colour anew.
+    void recolour();
+    /// The key at `keyPath` of group `groupKey` is about to be removed: its
+    /// row goes, with the rows shown below it, announced so that a view
+    /// keeps its place.
+    void beginKeyRemoval(const QString &groupKey, const QStringList &keyPath);
+    void endKeyRemoval();
 
 signals:
     void contentHeightChanged();
@@ -205,29 +229,26 @@ private:
     static std::uint32_t placeOfRow(const Entry &entry, int row);
     static int rowOfPlace(const Entry &entry, std::uint32_t place);
     nested::Row rowOf(const Entry &entry, int group, int row) const;
-    void relayout();
     void replaceLayout(std::vector<Entry> layout);
     void recomputeFrom(std::size_t group);
     int groupOfRow(int row) const;
     RowKind kindAt(int group, int offset) const;
     const boost::json::object *referenceGroup(int group) const;
     QString groupKey(int group) const;
-    void recolour();
     /// The current row changed: rows in view draw its frame anew.
     void reframe();
-
-    /// The state is about to remove the key at `keyPath` from group
-    /// `groupKey`: its row goes, with the rows shown below it, announced so
-    /// that a view keeps its place.
-    void beginKeyRemoval(const QString &groupKey, const QStringList &keyPath);
-    void endKeyRemoval();
 
     // Steps of a fine-grained change of one group, each inside its own
     // begin/end pair.
     void changeRows(std::size_t group, const Entry &want);
     void setExpanded(std::size_t group, bool expanded);
 
-    MyHomePageState *m_state;
+    LanguageSet *m_document;
+    GroupView *m_view;
+    CurrentRow *m_currentRow;
+    MissingRows *m_missingRows;
+    Search *m_search;
+    Look *m_look;
     std::vector<Entry> m_layout;
     std::vector<int> m_firstRow;  ///< first row of each group, and the total at the end
     std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end

@@ -34,6 +34,14 @@ class GroupView : public QObject
 {
     Q_OBJECT
 
+    /// How far the value columns are scrolled sideways, when they are wider
+    /// than the body; the key column stays.
+    Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
+    /// Width of one value column, as the view lays them out (0: no view).
+    Q_PROPERTY(qreal columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnViewChanged)
+    /// Width the view gives the value columns beside the key column.
+    Q_PROPERTY(qreal columnsShownWidth READ columnsShownWidth WRITE setColumnsShownWidth NOTIFY columnViewChanged)
+
 public:
     GroupView(LanguageSet *document, CurrentRow *currentRow = nullptr, Search *search = nullptr,
               MissingRows *missingRows = nullptr, QObject *parent = nullptr);

@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "editor/missing_rows.h"
 
-#include "editor/current_row.h"
-#include "editor/my_home_page_state.h"
 #include "document/language_set.h"
+#include "editor/current_row.h"
+#include "editor/search_hits.h"
 
 #include <algorithm>
 
 namespace tallywick {
 
-MissingRows::MissingRows(MyHomePageState *state)
-    : QObject(state)
-    , m_state(state)
+MissingRows::MissingRows(LanguageSet *document, CurrentRow *currentRow, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_currentRow(currentRow)
 {
     // The rows follow every change: where a group stands is taken before
     // the change, and the groups it touched are walked again by whoever asks
     // first after it, or when the edit ends, for the count on screen.
-    LanguageSet *document = state->document();
     connect(document, &LanguageSet::aboutToChange, this, [this](const KeyRef &place) {
-        const auto *contents = m_state->jsonContents();
+        const auto *contents = m_document->contents();
         if (m_active && !m_whole && contents)
             m_rows.aboutToChange(*contents, place);
     });
@@ -33,12 +33,12 @@ MissingRows::MissingRows(MyHomePageState *state)
         }
     });
     connect(document, &LanguageSet::contentsChanged, this, &MissingRows::refresh);
-    connect(state->currentRow(), &CurrentRow::changed, this, &MissingRows::currentChanged);
+    connect(currentRow, &CurrentRow::changed, this, &MissingRows::currentChanged);
 }
 
 int MissingRows::current() const
 {
-    return currentAmong(*m_state, m_rows.places(), CurrentRow::Origin::Missing);
+    return currentAmong(*m_currentRow, m_rows.places(), CurrentRow::Origin::Missing);
 }
 
 void MissingRows::setActive(bool active)
@@ -51,7 +51,7 @@ void MissingRows::setActive(bool active)
     ++m_generation;
     // A row stepped to belongs to the filter's steps, which end with it.
     if (!active)
-        m_state->currentRow()->clearFrom(CurrentRow::Origin::Missing);
+        m_currentRow->clearFrom(CurrentRow::Origin::Missing);
     if (active) {
         refresh();
     } else {
@@ -92,8 +92,8 @@ void MissingRows::refresh()
 {
     if (!m_active || (!m_whole && m_changed.empty()))
         return;
-    const auto *contents = m_state->jsonContents();
-    const bool open = m_state->hasFiles() && contents && !contents->empty();
+    const auto *contents = m_document->contents();
+    const bool open = m_document->isOpen() && contents && !contents->empty();
     if (!open) {
         m_rows.clear();
     } else if (m_whole) {

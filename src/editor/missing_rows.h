@@ -14,7 +14,8 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class CurrentRow;
+class LanguageSet;
 
 /// The "missing" filter: the rows where some language of the open set lacks
 /// a text of the reference, holds a value of another kind there, or holds
@@ -42,7 +43,7 @@ class MissingRows : public QObject
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
 
 public:
-    explicit MissingRows(MyHomePageState *state);
+    MissingRows(LanguageSet *document, CurrentRow *currentRow, QObject *parent = nullptr);
 
     bool active() const { return m_active; }
     void setActive(bool active);
@@ -74,7 +75,8 @@ private:
     /// changes told since.
     void refresh();
 
-    MyHomePageState *m_state;
+    LanguageSet *m_document;
+    CurrentRow *m_currentRow;
     bool m_active = false;
     /// The whole set is to be walked, and the places changed since the rows
     /// were last brought up to the contents.

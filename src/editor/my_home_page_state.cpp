@@ -7,9 +7,32 @@ namespace tallywick {
 
 MyHomePageState::MyHomePageState(QObject *parent)
     : QObject(parent)
-    , m_groupList(new GroupListModel(this, this))
+    , m_groupList(new GroupListModel(m_document, m_groupView, m_currentRow, m_missingRows, m_search, m_look, this))
     , m_scrollKeeper(new ScrollKeeper(m_groupList, this))
 {
+    // The views follow the state's signals: the current row first, then the
+    // search hits, then the group list, before anyone else hears of a change.
+    connect(this, &MyHomePageState::contentsChanged, m_currentRow, &CurrentRow::follow);
+    connect(this, &MyHomePageState::setChanged, m_currentRow, &CurrentRow::clear);
+    connect(this, &MyHomePageState::filesChanged, m_currentRow, &CurrentRow::fitLanguages);
+    SearchHits *hits = m_search->hits();
+    for (auto signal : {&MyHomePageState::searchTextChanged, &MyHomePageState::isSearchingChanged,
+                        &MyHomePageState::filesChanged, &MyHomePageState::setChanged})
+        connect(this, signal, hits, &SearchHits::restart);
+    // A hit stepped to belongs to its search text: another text, or the end
+    // of search, leaves no row current.
+    for (auto signal : {&MyHomePageState::searchTextChanged, &MyHomePageState::isSearchingChanged})
+        connect(this, signal, m_currentRow, [this] { m_currentRow->clearFrom(CurrentRow::Origin::Search); });
+    for (auto signal : {&MyHomePageState::filesChanged, &MyHomePageState::setChanged,
+                        &MyHomePageState::groupExpandedChanged})
+        connect(this, signal, m_groupList, &GroupListModel::relayout);
+    connect(this, &MyHomePageState::contentsChanged, m_groupList, &GroupListModel::followContents);
+    connect(this, &MyHomePageState::keyAboutToBeRemoved, m_groupList, &GroupListModel::beginKeyRemoval);
+    connect(this, &MyHomePageState::keyRemoved, m_groupList, &GroupListModel::endKeyRemoval);
+    for (auto signal : {&MyHomePageState::searchTextChanged, &MyHomePageState::isSearchingChanged,
+                        &MyHomePageState::isDarkModeChanged})
+        connect(this, signal, m_groupList, &GroupListModel::recolour);
+
     // The controllers' and the group view's signals are the state's.
     connect(m_groupView, &GroupView::groupExpandedChanged, this, &MyHomePageState::groupExpandedChanged);
     connect(m_groupView, &GroupView::contentsChanged, this, &MyHomePageState::contentsChanged);
@@ -24,6 +47,7 @@ MyHomePageState::MyHomePageState(QObject *parent)
     // The edit sheet's backend takes the text before the sheet is raised.
     connect(m_edits, &EditActions::editSheetRequested, m_editSheet, &EditSheetBackend::showKey);
     connect(m_edits, &EditActions::editSheetRequested, this, &MyHomePageState::editSheetRequested);
+    connect(m_edits, &EditActions::addSheetRequested, m_addSheet, &AddSheetBackend::raise);
     connect(m_edits, &EditActions::addSheetRequested, this, &MyHomePageState::addSheetRequested);
     connect(m_sets, &SetActions::filesChanged, this, &MyHomePageState::filesChanged);
     connect(m_sets, &SetActions::setChanged, this, &MyHomePageState::setChanged);

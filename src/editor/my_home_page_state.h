@@ -2,6 +2,8 @@
 #pragma once
 
 #include "document/language_set.h"
+#include "editor/add_language_sheet_backend.h"
+#include "editor/add_sheet_backend.h"
 #include "editor/column_widths.h"
 #include "editor/completeness.h"
 #include "editor/console_lines.h"
@@ -67,6 +69,12 @@ class MyHomePageState : public QObject
 
     /// What the edit sheet shows and does: the text it edits, "Save changes".
     Q_PROPERTY(tallywick::EditSheetBackend *editSheet READ editSheet CONSTANT)
+    /// What the add sheet shows and does: its mode, where it adds, its key
+    /// fields, "Add".
+    Q_PROPERTY(tallywick::AddSheetBackend *addSheet READ addSheet CONSTANT)
+    /// What the sheet that adds a language does: its name field, "Create",
+    /// "Add files".
+    Q_PROPERTY(tallywick::AddLanguageSheetBackend *addLanguageSheet READ addLanguageSheet CONSTANT)
 
     /// The text editors behind the sheets' fields, and where the add sheet
     /// adds a key. The editor properties below are the sheet editors'.
@@ -160,6 +168,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(qreal columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnViewChanged)
     /// Width the view gives the value columns beside the key column.
     Q_PROPERTY(qreal columnsShownWidth READ columnsShownWidth WRITE setColumnsShownWidth NOTIFY columnViewChanged)
+    /// Which groups and objects are open, the value columns' sideways
+    /// scroll and the reveals (the three column properties above are its).
+    Q_PROPERTY(tallywick::GroupView *groupView READ groupView CONSTANT)
     /// The row a step or the keyboard is on, and the cell the step was about.
     Q_PROPERTY(tallywick::CurrentRow *currentRow READ currentRow CONSTANT)
     /// The keys of the group list while it has the focus.
@@ -206,6 +217,10 @@ public:
     GroupView *groupView() const { return m_groupView; }
     /// The edit sheet's backend.
     EditSheetBackend *editSheet() const { return m_editSheet; }
+    /// The add sheet's backend.
+    AddSheetBackend *addSheet() const { return m_addSheet; }
+    /// The backend of the sheet that adds a language.
+    AddLanguageSheetBackend *addLanguageSheet() const { return m_addLanguageSheet; }
 
     Look *look() const { return m_look; }
     SheetEditors *sheetEditors() const { return m_sheetEditors; }
@@ -555,9 +570,9 @@ private:
     Look *m_look = new Look(this);
     // Made before the group list, which follows them; the current row before
     // the steps that move it.
-    CurrentRow *m_currentRow = new CurrentRow(this);
-    MissingRows *m_missingRows = new MissingRows(this);
-    Search *m_search = new Search(this);
+    CurrentRow *m_currentRow = new CurrentRow(m_document, this);
+    MissingRows *m_missingRows = new MissingRows(m_document, m_currentRow, this);
+    Search *m_search = new Search(m_document, m_currentRow, m_missingRows, this);
     GroupView *m_groupView = new GroupView(m_document, m_currentRow, m_search, m_missingRows, this);
     GroupListModel *m_groupList;
     ScrollKeeper *m_scrollKeeper;
@@ -568,6 +583,8 @@ private:
     EditActions *m_edits = new EditActions(m_document, m_sheetEditors, m_groupView, m_message, m_session, this);
     SetActions *m_sets = new SetActions(m_document, m_sheetEditors, m_groupView, m_edits, m_session, m_message, this);
     EditSheetBackend *m_editSheet = new EditSheetBackend(m_document, m_sheetEditors, m_edits, this);
+    AddSheetBackend *m_addSheet = new AddSheetBackend(m_document, m_sheetEditors, m_edits, this);
+    AddLanguageSheetBackend *m_addLanguageSheet = new AddLanguageSheetBackend(m_sheetEditors, m_sets, this);
     RowActions *m_rowActions = new RowActions(m_groupView, m_edits, this);
     ListKeys *m_listKeys = new ListKeys(m_document, m_groupList, m_scrollKeeper, m_currentRow, m_groupView, m_edits, this);
 };

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "editor/search.h"
 
-#include "editor/my_home_page_state.h"
+#include "editor/search_hits.h"
 
 namespace tallywick {
 
 const QString Search::noSearchText = QStringLiteral("---**");
 
-Search::Search(MyHomePageState *state)
-    : QObject(state)
-    , m_hits(new SearchHits(state))
+Search::Search(LanguageSet *document, CurrentRow *currentRow, MissingRows *missingRows, QObject *parent)
+    : QObject(parent)
+    , m_hits(new SearchHits(this, document, currentRow, missingRows, this))
 {
 }
 

@@ -10,7 +10,9 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class CurrentRow;
+class LanguageSet;
+class MissingRows;
 
 /// Search: whether it is on, the text searched for and the field it comes
 /// from, the hit test, and the count of hits with the step through them.
@@ -32,7 +34,9 @@ class Search : public QObject
 public:
     static const QString noSearchText; ///< "---**"
 
-    explicit Search(MyHomePageState *state);
+    /// Search in `document`; its hits are among the rows of `missingRows`
+    /// while that filter is on.
+    Search(LanguageSet *document, CurrentRow *currentRow, MissingRows *missingRows, QObject *parent = nullptr);
 
     bool isSearching() const { return m_isSearching; }
     QString searchText() const { return m_searchText; }

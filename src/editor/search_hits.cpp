@@ -4,7 +4,9 @@
 #include "document/language_set.h"
 #include "editor/current_row.h"
 #include "editor/group_list_model.h"
-#include "editor/my_home_page_state.h"
+#include "document/language_set.h"
+#include "editor/missing_rows.h"
+#include "editor/search.h"
 #include "json/text.h"
 
 #include <algorithm>
@@ -73,9 +75,13 @@ bool SearchNeedle::foundIn(boost::json::string_view utf8) const
     return foundIn(json::toQString(utf8));
 }
 
-SearchHits::SearchHits(MyHomePageState *state)
-    : QObject(state)
-    , m_state(state)
+SearchHits::SearchHits(const Search *search, LanguageSet *document, CurrentRow *currentRow, MissingRows *missingRows,
+                       QObject *parent)
+    : QObject(parent)
+    , m_search(search)
+    , m_document(document)
+    , m_currentRow(currentRow)
+    , m_missingRows(missingRows)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -84,36 +90,27 @@ SearchHits::SearchHits(MyHomePageState *state)
             m_timer.start(0);
     });
 
-    connect(state, &MyHomePageState::searchTextChanged, this, &SearchHits::restart);
-    connect(state, &MyHomePageState::isSearchingChanged, this, &SearchHits::restart);
-    connect(state, &MyHomePageState::filesChanged, this, &SearchHits::restart);
-    connect(state, &MyHomePageState::setChanged, this, &SearchHits::restart);
-    LanguageSet *document = state->document();
     connect(document, &LanguageSet::setReplaced, this, &SearchHits::restart);
     connect(document, &LanguageSet::aboutToChange, this, [this](const KeyRef &place) {
         if (m_active)
-            m_touched.push_back({place, m_state->document()->groupIndex(place.group)});
+            m_touched.push_back({place, m_document->groupIndex(place.group)});
     });
     // After the "missing" filter's own slot: with the filter on, the hits
     // are among its rows.
     connect(document, &LanguageSet::contentsChanged, this, &SearchHits::followEdit);
-    connect(state->missingRows(), &MissingRows::activeChanged, this, &SearchHits::restart);
-    // A hit stepped to belongs to its search text: another text, or the end
-    // of search, leaves no row current.
-    for (auto signal : {&MyHomePageState::searchTextChanged, &MyHomePageState::isSearchingChanged})
-        connect(state, signal, state->currentRow(), [state] { state->currentRow()->clearFrom(CurrentRow::Origin::Search); });
-    connect(state->currentRow(), &CurrentRow::changed, this, &SearchHits::currentChanged);
+    connect(missingRows, &MissingRows::activeChanged, this, &SearchHits::restart);
+    connect(currentRow, &CurrentRow::changed, this, &SearchHits::currentChanged);
 }
 
 int SearchHits::current() const
 {
-    return currentAmong(*m_state, m_places, CurrentRow::Origin::Search);
+    return currentAmong(*m_currentRow, m_places, CurrentRow::Origin::Search);
 }
 
-int currentAmong(const MyHomePageState &state, const std::vector<RowPlace> &places, CurrentRow::Origin origin)
+int currentAmong(const CurrentRow &currentRow, const std::vector<RowPlace> &places, CurrentRow::Origin origin)
 {
-    const auto place = state.currentRow()->place();
-    if (!place || state.currentRow()->origin() != origin)
+    const auto place = currentRow.place();
+    if (!place || currentRow.origin() != origin)
         return -1;
     const auto it = std::lower_bound(places.begin(), places.end(), *place);
     return it != places.end() && *it == *place ? int(it - places.begin()) : -1;
@@ -121,14 +118,14 @@ int currentAmong(const MyHomePageState &state, const std::vector<RowPlace> &plac
 
 void SearchHits::restart()
 {
-    const bool active = m_state->isSearching() && m_state->hasFiles()
-        && m_state->searchText() != MyHomePageState::noSearchText;
+    const bool active = m_search->isSearching() && m_document->isOpen()
+        && m_search->searchText() != Search::noSearchText;
     m_timer.stop();
     m_touched.clear();
     const bool hadHits = !m_places.empty();
     m_places.clear();
     m_walk = {};
-    m_needle = active ? SearchNeedle(m_state->searchText()) : SearchNeedle();
+    m_needle = active ? SearchNeedle(m_search->searchText()) : SearchNeedle();
     if (active != m_active) {
         m_active = active;
         emit activeChanged();
@@ -152,7 +149,7 @@ void SearchHits::finish()
 
 void SearchHits::runSlice(qint64 budgetMs)
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!m_counting || !contents || contents->empty()) {
         setCounting(false);
         return;
@@ -171,16 +168,16 @@ void SearchHits::runSlice(qint64 budgetMs)
 
 bool SearchHits::walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, std::vector<RowPlace> &hits) const
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     if (!contents || contents->empty())
         return true;
     QElapsedTimer clock;
     clock.start();
     const auto &reference = contents->front();
     endGroup = std::min(endGroup, reference.size());
-    const std::size_t files = std::min<std::size_t>(std::size_t(m_state->languageCount()), contents->size());
+    const std::size_t files = std::min<std::size_t>(std::size_t(m_document->languageCount()), contents->size());
     // With the "missing" filter on, only the rows it shows are counted.
-    MissingRows *missing = m_state->missingRows()->active() ? m_state->missingRows() : nullptr;
+    MissingRows *missing = m_missingRows->active() ? m_missingRows : nullptr;
 
     // A walk of each group's keys at every depth, in row order, with each
     // file's object at the same place beside the reference's. It stops
@@ -247,7 +244,7 @@ void SearchHits::followEdit()
     }
     // The groups to count again, and the first one whose index may have
     // moved (a group came, went or was replaced): from there on, all.
-    const LanguageSet *document = m_state->document();
+    const LanguageSet *document = m_document;
     int onward = -1;
     std::vector<int> groups;
     for (const Touched &t : touched) {
@@ -274,7 +271,7 @@ void SearchHits::followEdit()
 
 void SearchHits::recount(std::size_t group, bool onward)
 {
-    const auto *contents = m_state->jsonContents();
+    const auto *contents = m_document->contents();
     const std::size_t groups = contents && !contents->empty() ? contents->front().size() : 0;
     const auto from = std::lower_bound(m_places.begin(), m_places.end(), RowPlace{int(group), -1});
     const auto to = onward ? m_places.end() : std::lower_bound(from, m_places.end(), RowPlace{int(group) + 1, -1});

@@ -19,7 +19,9 @@
 
 namespace tallywick {
 
-class MyHomePageState;
+class LanguageSet;
+class MissingRows;
+class Search;
 
 /// A search text ready for the hit test. It is converted to upper case once
 /// (full Unicode mapping: "ß" becomes "SS"); each text it is tried against is
@@ -83,7 +85,10 @@ public:
     /// so that it never runs between a keystroke and the frame showing it.
     static constexpr int startDelayMs = 100;
 
-    explicit SearchHits(MyHomePageState *state);
+    /// Counts the hits of `search`'s text in `document`, among the rows of
+    /// `missingRows` while that filter is on.
+    SearchHits(const Search *search, LanguageSet *document, CurrentRow *currentRow, MissingRows *missingRows,
+               QObject *parent = nullptr);
 
     bool active() const { return m_active; }
     int count() const { return int(m_places.size()); }
@@ -92,6 +97,9 @@ public:
 
     /// Runs the rest of the count at once.
     void finish();
+    /// Starts the count again: the search text, search mode or the set
+    /// changed (the state connects its signals here).
+    void restart();
     /// Every hit found so far, in row order.
     const std::vector<RowPlace> &places() const { return m_places; }
 
@@ -123,7 +131,6 @@ private:
         std::vector<Frame> stack;
     };
 
-    void restart();
     void runSlice(qint64 budgetMs);
     /// Walks the rows from `walk` on up to group `endGroup`, adding the hits
     /// to `hits`; stops early when `budgetMs` (unless negative) runs out.
@@ -135,7 +142,10 @@ private:
     /// The edit has ended: counts again what its places touched.
     void followEdit();
 
-    MyHomePageState *m_state;
+    const Search *m_search;
+    LanguageSet *m_document;
+    CurrentRow *m_currentRow;
+    MissingRows *m_missingRows;
     /// The places of the edit under way, with the index of their group
     /// before it (-1 where the reference had none).
     struct Touched
@@ -152,8 +162,8 @@ private:
     bool m_counting = false;
 };
 
-/// Position of the current row of `state` among `places` (in row order),
+/// Position of `currentRow` among `places` (in row order),
 /// when a step of `origin` put it there; else -1.
-int currentAmong(const MyHomePageState &state, const std::vector<RowPlace> &places, CurrentRow::Origin origin);
+int currentAmong(const CurrentRow &currentRow, const std::vector<RowPlace> &places, CurrentRow::Origin origin);
 
 } // namespace tallywick

@@ -10,6 +10,10 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/group_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edit_sheet_backend.h
     ${CMAKE_CURRENT_LIST_DIR}/edit_sheet_backend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/add_sheet_backend.h
+    ${CMAKE_CURRENT_LIST_DIR}/add_sheet_backend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/add_language_sheet_backend.h
+    ${CMAKE_CURRENT_LIST_DIR}/add_language_sheet_backend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/look.h
     ${CMAKE_CURRENT_LIST_DIR}/look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/column_widths.h

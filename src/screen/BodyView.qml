@@ -17,27 +17,49 @@ import QtQuick.Controls
 Item {
     id: body
 
-    required property MyHomePageState editor
+    /// The group list the body shows, and where it is scrolled to.
+    required property GroupListModel groupList
+    required property ScrollKeeper keeper
+    required property Look look
+    /// How wide the key column and the value columns are.
+    required property ColumnWidths columns
+    /// The value columns' sideways scroll, and the reveals the list answers.
+    required property GroupView groupView
+    /// What a row of the list can ask for.
+    required property RowActions rowActions
+    /// What the list's keys do while it has the focus.
+    required property ListKeys listKeys
+    /// What the language header shows: a set is open, its languages'
+    /// names and number, the edited mark and how far each language holds
+    /// the reference's texts.
+    required property bool hasSet
+    required property bool hasNames
+    required property int languageCount
+    required property var languageNames
+    required property bool edited
+    required property var shares
+    required property var placeholderDifferences
     /// How much of the body's lower end something over it covers (the
     /// floating "+"): the list scrolls past its end by as much, and a reveal
     /// puts its row above it.
     property real bottomReserve: 0
 
+    /// "+ lang" of the language header.
+    signal addLanguageClicked()
+
     /// Widths of the key column and of every value column, from the width
     /// the columns share: the body's, less the vertical scrollbar while the
     /// list scrolls. Below the readable minimum the value columns scroll
     /// sideways together, header names included, and the key column stays.
-    readonly property ColumnWidths columns: editor.columnWidths
     readonly property real columnsWidth: width - (rowBar.visible ? rowBar.width : 0)
     readonly property real keyWidth: columns.keyWidth
     readonly property real cellWidth: columns.cellWidth
     readonly property real valuesWidth: columns.valuesWidth
     readonly property real valuesShown: columns.valuesShown
     readonly property bool sideways: columns.sideways
-    /// How far the value columns are moved left: the state's offset, kept in range.
-    readonly property real columnOffset: sideways ? Math.min(editor.columnScroll, valuesWidth - valuesShown) : 0
+    /// How far the value columns are moved left: the group view's offset, kept in range.
+    readonly property real columnOffset: sideways ? Math.min(groupView.columnScroll, valuesWidth - valuesShown) : 0
     readonly property alias listView: list
-    readonly property ScrollKeeper keeper: editor.scrollKeeper
 
     Binding {
         target: body.columns
@@ -49,21 +71,21 @@ Item {
         id: header
         objectName: "languageHeader"
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        visible: body.editor.hasFileNames
+        visible: body.hasNames
         height: visible ? 50 : 0
-        look: body.editor.look
-        hasSet: body.editor.hasFiles
-        languageCount: body.editor.languageCount
-        languageNames: body.editor.fileNames
-        edited: body.editor.isEdited
-        shares: body.editor.completeness.shares
-        placeholderDifferences: body.editor.completeness.placeholderDifferences
+        look: body.look
+        hasSet: body.hasSet
+        languageCount: body.languageCount
+        languageNames: body.languageNames
+        edited: body.edited
+        shares: body.shares
+        placeholderDifferences: body.placeholderDifferences
         keyWidth: body.keyWidth
         cellWidth: body.cellWidth
         cellsShown: body.valuesShown
         columnOffset: body.columnOffset
         sideways: body.sideways
-        onAddLanguageClicked: body.editor.addLanguagePressed()
+        onAddLanguageClicked: body.addLanguageClicked()
     }
 
     ListView {
@@ -85,18 +107,18 @@ Item {
         cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         bottomMargin: body.keeper.bottomMargin
-        model: body.editor.groupList
+        model: body.groupList
 
         ScrollBar.vertical: ThumbScrollBar {
             id: rowBar
-            needed: body.editor.groupList.contentHeight + list.bottomMargin > list.height + 0.5
+            needed: body.groupList.contentHeight + list.bottomMargin > list.height + 0.5
         }
 
         delegate: MainKeyContent {
             width: body.columnsWidth
-            look: body.editor.look
-            actions: body.editor.rowActions
-            languageCount: body.editor.languageCount
+            look: body.look
+            actions: body.rowActions
+            languageCount: body.languageCount
             keyWidth: body.keyWidth
             cellWidth: body.cellWidth
             columnOffset: body.columnOffset
@@ -135,20 +157,20 @@ Item {
         policy: ScrollBar.AlwaysOn
         size: body.valuesWidth > 0 ? body.valuesShown / body.valuesWidth : 1
         position: body.valuesWidth > 0 ? body.columnOffset / body.valuesWidth : 0
-        // Dragged: the state takes the new offset, and the bar follows it back.
-        onPositionChanged: if (pressed) body.editor.columnScroll = position * body.valuesWidth
+        // Dragged: the group view takes the new offset, and the bar follows it back.
+        onPositionChanged: if (pressed) body.groupView.columnScroll = position * body.valuesWidth
     }
 
     /// Moves the value columns sideways by `delta` pixels, within range.
     function scrollColumns(delta) {
         const most = Math.max(0, valuesWidth - valuesShown)
-        editor.columnScroll = Math.max(0, Math.min(most, columnOffset + delta))
+        groupView.columnScroll = Math.max(0, Math.min(most, columnOffset + delta))
     }
 
     KeyColumnHandle {
         objectName: "keyColumnHandle"
         anchors { top: header.top; bottom: header.bottom }
-        visible: body.editor.hasFiles
+        visible: body.hasSet
         keyWidth: body.keyWidth
         onResized: (width) => body.columns.keyColumnWidth = width
         onShareRequested: body.columns.resetKeyColumnWidth()
@@ -159,39 +181,39 @@ Item {
         property: "viewportHeight"
         value: list.height
     }
-    // The columns as laid out here, for the editor to bring a cell into view.
+    // The columns as laid out here, for the group view to bring a cell into view.
     Binding {
-        target: body.editor
+        target: body.groupView
         property: "columnWidth"
         value: body.cellWidth
     }
     Binding {
-        target: body.editor
+        target: body.groupView
         property: "columnsShownWidth"
         value: body.valuesShown
     }
 
     /// Gives the keyboard to the list.
     function focusList() {
-        listKeys.forceActiveFocus(Qt.OtherFocusReason)
+        keyTaker.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     // The list's keys. What they do is the editor's (ListKeys); this item
     // hands them over, and a tap in the list gives it the keys while the tap
     // goes on to the row.
     Item {
-        id: listKeys
+        id: keyTaker
         objectName: "listKeys"
         anchors.fill: list
         focus: true
         activeFocusOnTab: true
-        Keys.onPressed: (event) => { event.accepted = body.editor.listKeys.press(event.key, event.modifiers) }
+        Keys.onPressed: (event) => { event.accepted = body.listKeys.press(event.key, event.modifiers) }
 
         // Takes the focus at a press and leaves the press to the rows.
         MouseArea {
             anchors.fill: parent
             onPressed: (mouse) => {
-                listKeys.forceActiveFocus(Qt.MouseFocusReason)
+                keyTaker.forceActiveFocus(Qt.MouseFocusReason)
                 mouse.accepted = false
             }
         }
@@ -201,9 +223,9 @@ Item {
     Rectangle {
         objectName: "listFocusFrame"
         anchors.fill: list
-        visible: listKeys.activeFocus
+        visible: keyTaker.activeFocus
         color: "transparent"
-        border { width: 2; color: body.editor.look.buttonFill }
+        border { width: 2; color: body.look.buttonFill }
     }
 
     // The question is built from its file the first time a key is deleted
@@ -213,7 +235,7 @@ Item {
     Loader { id: deleteQuestion }
 
     Connections {
-        target: body.editor.listKeys
+        target: body.listKeys
         function onDeleteAsked(name) {
             if (!deleteQuestion.item) {
                 deleteQuestion.setSource(Qt.resolvedUrl("DeleteQuestion.qml"), { parent: body })
@@ -224,13 +246,8 @@ Item {
     }
     Connections {
         target: deleteQuestion.item
-        function onAccepted() { body.editor.listKeys.confirmDelete() }
+        function onAccepted() { body.listKeys.confirmDelete() }
         function onClosed() { body.focusList() }
-    }
-    // A set just opened: the keys go to its list.
-    Connections {
-        target: body.editor
-        function onLoadFinished() { if (body.editor.hasFiles) body.focusList() }
     }
     Binding {
         target: body.keeper
@@ -244,7 +261,7 @@ Item {
         if (row < 0)
             return Math.max(0, list.contentY - list.originY)
         const item = list.itemAtIndex(row)
-        return body.editor.groupList.rowTop(row) + (list.contentY - item.y)
+        return body.groupList.rowTop(row) + (list.contentY - item.y)
     }
 
     /// Settles with the keeper: moves the view so that its top shows the
@@ -255,7 +272,7 @@ Item {
         const offset = keeper.settle(shown)
         if (Math.abs(shown - offset) <= 0.5)
             return
-        const model = editor.groupList
+        const model = groupList
         const row = model.rowAtOffset(offset)
         if (row < 0)
             return
@@ -282,16 +299,16 @@ Item {
     // Rows that change where the view stands may move what it shows without
     // moving the offset.
     Connections {
-        target: body.editor.groupList
+        target: body.groupList
         function onRowsInserted() { beforeFrame.request() }
         function onRowsRemoved() { beforeFrame.request() }
         function onModelReset() { beforeFrame.request() }
     }
 
     Connections {
-        target: body.editor
+        target: body.groupView
         function onRevealRequested(groupIndex, stringKey, keyPath) {
-            const model = body.editor.groupList
+            const model = body.groupList
             let row = keyPath.length > 0 ? model.pathRow(groupIndex, keyPath) : -1
             if (row < 0)
                 row = model.headerRow(groupIndex)

@@ -69,9 +69,28 @@ Item {
         id: body
         objectName: "body"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: bottomBar.top }
-        editor: editor
+        groupList: editor.groupList
+        keeper: editor.scrollKeeper
+        look: editor.look
+        columns: editor.columnWidths
+        groupView: editor.groupView
+        rowActions: editor.rowActions
+        listKeys: editor.listKeys
+        hasSet: editor.hasFiles
+        hasNames: editor.hasFileNames
+        languageCount: editor.languageCount
+        languageNames: editor.fileNames
+        edited: editor.isEdited
+        shares: editor.completeness.shares
+        placeholderDifferences: editor.completeness.placeholderDifferences
         // The floating "+" with as much room above it as below.
         bottomReserve: plus.item?.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
+        onAddLanguageClicked: editor.addLanguagePressed()
+    }
+    // A set just opened: the keys go to its list.
+    Connections {
+        target: editor
+        function onLoadFinished() { if (editor.hasFiles) body.focusList() }
     }
 
     BottomBar {
@@ -177,11 +196,11 @@ Item {
             editSheet.item.openFor()
         }
         function onAddSheetRequested(groupMode) {
-            page.buildSheet(addSheet, "AddGroupOrStringSheet.qml", { editor: editor })
-            addSheet.item.openIn(groupMode)
+            page.buildSheet(addSheet, "AddGroupOrStringSheet.qml", { backend: editor.addSheet })
+            addSheet.item.openSheet()
         }
         function onAddLanguageSheetRequested() {
-            page.buildSheet(languageSheet, "AddLanguageSheet.qml", { editor: editor })
+            page.buildSheet(languageSheet, "AddLanguageSheet.qml", { backend: editor.addLanguageSheet })
             languageSheet.item.openSheet()
         }
     }

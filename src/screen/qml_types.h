@@ -131,6 +131,30 @@ struct MissingRowsForeign
     QML_UNCREATABLE("The missing filter belongs to the editor state.")
 };
 
+struct AddSheetBackendForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::AddSheetBackend)
+    QML_NAMED_ELEMENT(AddSheetBackend)
+    QML_UNCREATABLE("The add sheet's backend belongs to the editor state.")
+};
+
+struct AddLanguageSheetBackendForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::AddLanguageSheetBackend)
+    QML_NAMED_ELEMENT(AddLanguageSheetBackend)
+    QML_UNCREATABLE("The add-language sheet's backend belongs to the editor state.")
+};
+
+struct GroupViewForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::GroupView)
+    QML_NAMED_ELEMENT(GroupView)
+    QML_UNCREATABLE("The group view belongs to the editor state.")
+};
+
 struct CompletenessForeign
 {
     Q_GADGET

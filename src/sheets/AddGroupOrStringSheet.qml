@@ -5,21 +5,21 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // Collects a new group key (group mode) or a new string key of a group
-// (string mode) with one text per language file, and asks the editor state
-// to add them. A refused add keeps the sheet up with the reason shown.
+// (string mode) with one text per language file, and asks its backend to
+// add them. A refused add keeps the sheet up with the reason shown.
 BottomSheet {
     id: sheet
     objectName: "addSheet"
 
-    required property MyHomePageState editor
-    property bool groupMode: true
+    required property AddSheetBackend backend
+    /// Group mode (true) or string mode, as the backend was raised.
+    readonly property bool groupMode: backend.groupMode
     /// Why the last "Add" added nothing; empty otherwise.
     property string problem
 
-    /// Raises the sheet in group mode (`mode` true) or string mode. The
-    /// editor state has filled the key fields and emptied the rest.
-    function openIn(mode) {
-        groupMode = mode
+    /// Raises the sheet in the backend's mode. The edits have filled the key
+    /// fields and emptied the rest.
+    function openSheet() {
         problem = ""
         rows.positionViewAtBeginning()
         // Nothing keeps the focus from the last time: no field takes it.
@@ -28,7 +28,7 @@ BottomSheet {
     }
 
     function add() {
-        problem = editor.addGroupOrString(groupMode)
+        problem = backend.save()
         if (problem === "")
             close()
     }
@@ -36,7 +36,7 @@ BottomSheet {
     title: groupMode ? "ADD GROUP" : "ADD STRING"
 
     /// Where string mode adds the key: the group, or an object below it.
-    readonly property bool nested: !groupMode && editor.addPath.length > 0
+    readonly property bool nested: !groupMode && backend.addPath.length > 0
 
     // Holds the keyboard focus while no field has it, so that the sheet's
     // keys work from the start.
@@ -58,7 +58,7 @@ BottomSheet {
                 id: groupKeyField
                 objectName: "groupKeyField"
                 Layout.fillWidth: true
-                keyEditor: sheet.editor.groupKeyText
+                keyEditor: sheet.backend.groupKeyText
                 enabled: sheet.groupMode
                 strong: !sheet.groupMode
                 onTextEdited: sheet.problem = ""
@@ -74,7 +74,7 @@ BottomSheet {
             Label {
                 objectName: "addPathLabel"
                 Layout.fillWidth: true
-                text: sheet.nested ? sheet.editor.pathTitle(sheet.editor.groupKeyText.text, sheet.editor.addPath) : ""
+                text: sheet.nested ? sheet.backend.pathTitle(sheet.backend.groupKeyText.text, sheet.backend.addPath) : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.bold: true
@@ -90,7 +90,7 @@ BottomSheet {
                 id: stringKeyField
                 objectName: "stringKeyField"
                 Layout.fillWidth: true
-                keyEditor: sheet.editor.stringKeyText
+                keyEditor: sheet.backend.stringKeyText
                 strong: !sheet.groupMode
                 onTextEdited: sheet.problem = ""
                 Keys.onTabPressed: rows.focusRow(0)
@@ -115,8 +115,8 @@ BottomSheet {
             objectName: "valueRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            editors: sheet.editor.sheetEditors
-            fileNames: sheet.editor.fileNames
+            editors: sheet.backend.editors
+            fileNames: sheet.backend.fileNames
             onTabbedOut: step => (step > 0 ? addButton : stringKeyField).forceActiveFocus(
                              step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
         }

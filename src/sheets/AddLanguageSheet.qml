@@ -12,7 +12,7 @@ BottomSheet {
     id: sheet
     objectName: "addLanguageSheet"
 
-    required property MyHomePageState editor
+    required property AddLanguageSheetBackend backend
     /// Why the last "Create" added nothing; empty otherwise.
     property string problem
 
@@ -23,7 +23,7 @@ BottomSheet {
     }
 
     function create() {
-        problem = editor.addNewLanguage(editor.languageNameText.text)
+        problem = backend.save()
         if (problem === "")
             close()
     }
@@ -52,7 +52,7 @@ BottomSheet {
             focusPolicy: Qt.StrongFocus
             onClicked: {
                 sheet.close()
-                sheet.editor.addLanguageFiles()
+                sheet.backend.addFiles()
             }
         }
 
@@ -68,7 +68,7 @@ BottomSheet {
             KeyField {
                 objectName: "languageNameField"
                 Layout.fillWidth: true
-                keyEditor: sheet.editor.languageNameText
+                keyEditor: sheet.backend.nameText
                 onTextEdited: sheet.problem = ""
                 onAccepted: sheet.create()
             }

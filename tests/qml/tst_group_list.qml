@@ -307,7 +307,7 @@ Item {
             // view, exactly.
             editor.toggleGroup(2)
             editor.toggleGroup(3)
-            editor.revealRequested(150, "k7", ["k7"])
+            editor.groupView.revealRequested(150, "k7", ["k7"])
             const row = model.stringRow(150, "k7")
             compare(editor.groupListScroll, model.rowTop(row))
             compare(viewTop(), editor.groupListScroll)
