@@ -16,6 +16,12 @@ namespace tallywick::test {
 
 using Files = QList<QPair<QString, QByteArray>>;
 
+/// Two languages, two groups; the second language lacks one text.
+inline const Files twoFiles = {
+    {QStringLiteral("en.json"), R"({"g": {"a": "A", "b": "B"}, "h": {"c": "C"}})"},
+    {QStringLiteral("de.json"), R"({"g": {"a": "Ad"}, "h": {"c": "Cd"}})"},
+};
+
 /// Writes `files` into a temporary folder and returns their paths.
 inline QStringList writeFiles(TempSet &dir, const Files &files)
 {

@@ -21,13 +21,9 @@ using tallywick::GroupView;
 using tallywick::LoadedSet;
 using tallywick::test::DocumentFixture;
 using tallywick::test::Files;
+using tallywick::test::twoFiles;
 
 namespace {
-
-const Files twoFiles = {
-    {QStringLiteral("en.json"), R"({"g": {"a": "A", "b": "B"}, "h": {"c": "C"}})"},
-    {QStringLiteral("de.json"), R"({"g": {"a": "Ad"}, "h": {"c": "Cd"}})"},
-};
 
 /// The editor's parts that EditActions works with, around a document.
 struct Edits

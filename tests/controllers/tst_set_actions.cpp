@@ -24,14 +24,10 @@ using tallywick::GroupView;
 using tallywick::SetActions;
 using tallywick::test::FakeFileDialog;
 using tallywick::test::Files;
+using tallywick::test::twoFiles;
 using tallywick::test::TempSet;
 
 namespace {
-
-const Files twoFiles = {
-    {QStringLiteral("en.json"), R"({"g": {"a": "A", "b": "B"}, "h": {"c": "C"}})"},
-    {QStringLiteral("de.json"), R"({"g": {"a": "Ad"}, "h": {"c": "Cd"}})"},
-};
 
 /// The editor's parts that SetActions works with, no set open yet.
 struct Sets
