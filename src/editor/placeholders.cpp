@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tallywick {
 
 namespace {
@@ -133,15 +137,43 @@ std::size_t printfAt(View<C> text, std::size_t at)
     return i < n && isOneOf(text[i], "sdiufxX@") ? i + 1 : 0;
 }
 
+// Where the next "{" or "%" stands in `text` from `pos` on, or its size.
+// Most texts hold neither, and every text is read this way once per
+// translation when the header's figures are counted: sixteen bytes (eight
+// UTF-16 units) are compared at a time where SSE2 is there.
+template<class C>
+std::size_t nextMark(View<C> text, std::size_t pos)
+{
+    const C *p = text.data();
+    const std::size_t n = text.size();
+#ifdef __SSE2__
+    constexpr std::size_t step = 16 / sizeof(C);
+    const __m128i brace = sizeof(C) == 1 ? _mm_set1_epi8('{') : _mm_set1_epi16('{');
+    const __m128i percent = sizeof(C) == 1 ? _mm_set1_epi8('%') : _mm_set1_epi16('%');
+    for (; pos + step <= n; pos += step) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + pos));
+        const __m128i hits = sizeof(C) == 1
+            ? _mm_or_si128(_mm_cmpeq_epi8(chunk, brace), _mm_cmpeq_epi8(chunk, percent))
+            : _mm_or_si128(_mm_cmpeq_epi16(chunk, brace), _mm_cmpeq_epi16(chunk, percent));
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(hits)))
+            return pos + std::size_t(__builtin_ctz(mask)) / sizeof(C);
+    }
+#endif
+    for (; pos < n; ++pos) {
+        if (p[pos] == C('{') || p[pos] == C('%'))
+            return pos;
+    }
+    return n;
+}
+
 // The next placeholder of `text` from `pos` on: true and `pos` past it, or
 // false and `pos` at the end.
 template<class C>
 bool nextPlaceholder(View<C> text, std::size_t &pos, Token<C> &token)
 {
     const std::size_t n = text.size();
-    for (; pos < n; ++pos) {
-        const C c = text[pos];
-        if (c == C('{')) {
+    for (pos = nextMark(text, pos); pos < n; pos = nextMark(text, pos + 1)) {
+        if (text[pos] == C('{')) {
             View<C> name;
             if (pos + 1 < n && text[pos + 1] == C('{')) {
                 if (const std::size_t end = mustacheAt(text, pos, name)) {
@@ -154,16 +186,15 @@ bool nextPlaceholder(View<C> text, std::size_t &pos, Token<C> &token)
                 pos = end;
                 return true;
             }
-        } else if (c == C('%')) {
-            if (pos + 1 < n && text[pos + 1] == C('%')) {
-                ++pos; // and the loop steps over the second
-            } else if (const std::size_t end = printfAt(text, pos)) {
-                token = {false, text.substr(pos, end - pos)};
-                pos = end;
-                return true;
-            }
+        } else if (pos + 1 < n && text[pos + 1] == C('%')) {
+            ++pos; // "%%", and the next mark is looked for after the second
+        } else if (const std::size_t end = printfAt(text, pos)) {
+            token = {false, text.substr(pos, end - pos)};
+            pos = end;
+            return true;
         }
     }
+    pos = n;
     return false;
 }
 
