@@ -3,9 +3,10 @@
 
 #include "document/contents_reader.h"
 #include "document/language_set.h"
-#include "editor/my_home_page_state.h"
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace tallywick {
 
@@ -40,11 +41,6 @@ Completeness::Completeness(LanguageSet *document, QObject *parent)
     restart();
 }
 
-Completeness::Completeness(MyHomePageState *state)
-    : Completeness(state->document(), state)
-{
-}
-
 Completeness::~Completeness()
 {
     // The count writes into this object's members.
@@ -73,7 +69,7 @@ void Completeness::placeAboutToChange(const KeyRef &place)
     }
     const long before = groupAt(place.group);
     m_placesBefore.emplace_back(place, before);
-    if (before >= 0 && std::size_t(before) < m_nextGroup)
+    if (counted(before))
         m_countedFollower.aboutToChange(*contents, place);
 }
 
@@ -90,11 +86,53 @@ void Completeness::placeChanged(const KeyRef &place)
                                  [&](const auto &entry) { return entry.first == place; });
     const long before = it == m_placesBefore.rend() ? -1 : it->second;
     const long after = groupAt(place.group);
-    const auto counted = [this](long index) { return index >= 0 && std::size_t(index) < m_nextGroup; };
-    if (before == after && counted(after))
+    if (before != after)
+        m_countAgain = true; // the groups' flags no longer stand at their places
+    else if (counted(after))
         m_countedFollower.changed(*contents, place);
-    else if (counted(before) || counted(after))
-        m_countAgain = true; // the groups counted are no longer those before m_nextGroup
+}
+
+bool Completeness::counted(long index) const
+{
+    return index >= 0 && std::size_t(index) < m_groupCounted.size() && m_groupCounted[std::size_t(index)];
+}
+
+bool Completeness::countRest(const std::atomic<bool> *stop)
+{
+    const std::vector<boost::json::object> &contents = *m_document->contents();
+    const std::size_t groups = m_groupCounted.size();
+    const auto pending = std::size_t(std::count(m_groupCounted.begin(), m_groupCounted.end(), 0));
+    std::atomic<std::size_t> cursor{0};
+    // Each thread takes the next group not counted and adds it to a tally of
+    // its own; a group stopped half way is left unmarked.
+    const auto work = [&](TextTally &into) {
+        for (;;) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return;
+            const std::size_t group = cursor.fetch_add(1, std::memory_order_relaxed);
+            if (group >= groups)
+                return;
+            if (m_groupCounted[group])
+                continue;
+            if (!TextTally::countGroup(into, group, contents, stop))
+                return;
+            m_groupCounted[group] = 1;
+            m_progress.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t helpers = std::min(threads, pending) > 1 ? std::min(threads, pending) - 1 : 0;
+    std::vector<TextTally> theirs(helpers, TextTally::empty(contents.size()));
+    std::vector<std::thread> running;
+    running.reserve(helpers);
+    for (TextTally &tally : theirs)
+        running.emplace_back(work, std::ref(tally));
+    work(m_counted);
+    for (std::thread &helper : running)
+        helper.join();
+    for (const TextTally &tally : theirs)
+        m_counted += tally;
+    return std::find(m_groupCounted.begin(), m_groupCounted.end(), 0) == m_groupCounted.end();
 }
 
 void Completeness::restart()
@@ -111,7 +149,7 @@ void Completeness::restart()
         return;
     }
     m_counted = TextTally::empty(contents->size());
-    m_nextGroup = 0;
+    m_groupCounted.assign(contents->front().size(), 0);
     m_progress = 0;
     setCounting(true);
     publish();
@@ -130,7 +168,6 @@ void Completeness::resume()
         }
         m_counted = m_countedFollower.tally();
     }
-    m_progress = m_nextGroup;
     const auto *contents = m_document->contents();
     if (!m_counting)
         return;
@@ -138,13 +175,12 @@ void Completeness::resume()
         restart();
         return;
     }
-    if (m_nextGroup >= contents->front().size()) {
+    m_progress = std::size_t(std::count(m_groupCounted.begin(), m_groupCounted.end(), 1));
+    if (m_progress == m_groupCounted.size()) {
         complete();
         return;
     }
-    m_reader->start([this, contents](const std::atomic<bool> &stop) {
-        return TextTally::countGroups(m_counted, m_nextGroup, *contents, &stop, &m_progress);
-    });
+    m_reader->start([this](const std::atomic<bool> &stop) { return countRest(&stop); });
 }
 
 void Completeness::finish()
@@ -162,12 +198,12 @@ void Completeness::finish()
         if (m_countAgain) {
             m_countAgain = false;
             m_counted = TextTally::empty(m_document->contents()->size());
-            m_nextGroup = 0;
+            m_groupCounted.assign(m_document->contents()->front().size(), 0);
         } else {
             m_counted = m_countedFollower.tally();
         }
     }
-    TextTally::countGroups(m_counted, m_nextGroup, *m_document->contents(), nullptr);
+    countRest(nullptr);
     complete();
 }
 

@@ -14,7 +14,6 @@ namespace tallywick {
 
 class ContentsReader;
 class LanguageSet;
-class MyHomePageState;
 
 /// How far each language of the open set holds the reference file's texts:
 /// the share of them it holds and are not empty, as a whole percentage
@@ -23,12 +22,13 @@ class MyHomePageState;
 ///
 /// The figures follow the document's changes place by place (TallyFollower):
 /// an edit costs the texts at its places. A set that is opened or replaced
-/// is counted whole once, a group at a time, on a thread of its own that
-/// reads the contents in place (ContentsReader); meanwhile the figures are
-/// not shown (`counting`). An edit stops the count first; the groups counted
-/// whole follow the edit as the figures do, and the count goes on from the
-/// first group not counted yet, unless the edit added or took a group among
-/// those counted, which starts it again.
+/// is counted whole once, a group at a time, off this thread: the reader's
+/// thread (ContentsReader) and, on a machine of several cores, up to three
+/// more take the groups in turn and read the contents in place; meanwhile
+/// the figures are not shown (`counting`). An edit stops the count first;
+/// the groups counted whole follow the edit as the figures do, and the count
+/// goes on with the groups not counted yet, unless the edit added or took a
+/// group, which moves the groups' places and starts it again.
 class Completeness : public QObject
 {
     Q_OBJECT
@@ -44,8 +44,6 @@ class Completeness : public QObject
 
 public:
     explicit Completeness(LanguageSet *document, QObject *parent = nullptr);
-    /// The figures of the state's document.
-    explicit Completeness(MyHomePageState *state);
 
     QVariantList shares() const { return m_shares; }
     QVariantList placeholderDifferences() const { return m_placeholders; }
@@ -63,7 +61,7 @@ signals:
 
 private:
     void restart();
-    /// Goes on counting from the first group not counted yet.
+    /// Goes on counting the groups not counted yet.
     void resume();
     /// The count is whole: the figures follow the edits from here on.
     void complete();
@@ -71,22 +69,31 @@ private:
     void setCounting(bool counting);
     /// Where group `group` stands in the reference, or -1.
     long groupAt(const QString &group) const;
+    /// The group at `index` (-1 for none) is counted whole.
+    bool counted(long index) const;
+    /// Counts every group not counted yet into m_counted, on this thread and
+    /// helpers, until `stop` is raised; true when every group is counted.
+    bool countRest(const std::atomic<bool> *stop);
     void placeAboutToChange(const KeyRef &place);
     void placeChanged(const KeyRef &place);
 
     LanguageSet *m_document;
     TallyFollower m_follower;
     ContentsReader *m_reader;
-    /// The count under way: the groups before m_nextGroup, counted whole.
-    /// The reader's thread writes them while it runs, this one otherwise.
+    /// The count under way: the groups marked in m_groupCounted, counted
+    /// whole. The count's threads write them while it runs, this one
+    /// otherwise.
     TextTally m_counted;
-    std::size_t m_nextGroup = 0;
+    /// One flag per group of the reference: counted whole. Not a
+    /// vector<bool>: the count's threads set the flags of their own groups
+    /// side by side.
+    std::vector<char> m_groupCounted;
     std::atomic<std::size_t> m_progress{0};
     /// While an edit stops the count: the groups counted so far follow it,
     /// place by place; each place's group index before the edit.
     TallyFollower m_countedFollower;
     std::vector<std::pair<KeyRef, long>> m_placesBefore;
-    /// A group counted whole was added or taken: the count starts again.
+    /// A group was added or taken: the count starts again.
     bool m_countAgain = false;
     /// The count goes on once the change has ended.
     bool m_resumePosted = false;

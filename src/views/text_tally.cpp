@@ -78,22 +78,32 @@ bool TextTally::countGroups(TextTally &tally, std::size_t &next, const std::vect
 {
     if (contents.empty())
         return true;
-    const std::vector<const bj::object *> others = walk::othersOf(contents);
     while (next < contents[0].size()) {
         // Many small groups are looked at between them too.
         if (cancel && cancel->load(std::memory_order_relaxed))
             return false;
-        TextTally share = empty(contents.size());
-        const bool whole = walk::walkGroup(contents[0], others, next, [&](const walk::TextAt &t, walk::Beside *at) {
-            count(share, t.text, others.size(), [&](std::size_t i) { return walk::childText(at[i], t.key); });
-        }, cancel);
-        if (!whole)
+        if (!countGroup(tally, next, contents, cancel))
             return false;
-        tally += share;
         ++next;
         if (progress)
             progress->store(next, std::memory_order_relaxed);
     }
+    return true;
+}
+
+bool TextTally::countGroup(TextTally &tally, std::size_t group, const std::vector<bj::object> &contents,
+                           const std::atomic<bool> *cancel)
+{
+    if (contents.empty())
+        return true;
+    const std::vector<const bj::object *> others = walk::othersOf(contents);
+    TextTally share = empty(contents.size());
+    const bool whole = walk::walkGroup(contents[0], others, group, [&](const walk::TextAt &t, walk::Beside *at) {
+        count(share, t.text, others.size(), [&](std::size_t i) { return walk::childText(at[i], t.key); });
+    }, cancel);
+    if (!whole)
+        return false;
+    tally += share;
     return true;
 }
 

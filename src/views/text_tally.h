@@ -47,6 +47,11 @@ struct TextTally
     /// other threads.
     static bool countGroups(TextTally &tally, std::size_t &next, const std::vector<boost::json::object> &contents,
                             const std::atomic<bool> *cancel, std::atomic<std::size_t> *progress = nullptr);
+    /// Adds the group at index `group` of the set to `tally`, as
+    /// countGroups() adds each. False, and `tally` as it was, when `cancel`
+    /// was raised before the group was whole.
+    static bool countGroup(TextTally &tally, std::size_t group, const std::vector<boost::json::object> &contents,
+                           const std::atomic<bool> *cancel);
     /// The share of the tally at `place` (see above): the reference's texts
     /// below it, or the one text the reference holds at it or above it.
     /// Nothing where the reference holds neither, or a value of another kind
