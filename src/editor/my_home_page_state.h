@@ -578,7 +578,7 @@ private:
     ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
     ColumnWidths *m_columnWidths = new ColumnWidths(this);
-    Completeness *m_completeness = new Completeness(this);
+    Completeness *m_completeness = new Completeness(m_document, this);
     FileSession *m_session = new FileSession(this);
     EditActions *m_edits = new EditActions(m_document, m_sheetEditors, m_groupView, m_message, m_session, this);
     SetActions *m_sets = new SetActions(m_document, m_sheetEditors, m_groupView, m_edits, m_session, m_message, this);
