@@ -77,12 +77,14 @@ void setIconAfterFirstFrame(QQmlApplicationEngine &engine)
     }
 }
 
-/// The command line: `tallywick [FILE...]`, with --help and --version.
+/// The command line: `tallywick [--open-anyway] [FILE...]`, with --help and --version.
 void describeCommandLine(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("An editor for sets of JSON language files"));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption({QStringLiteral("open-anyway"),
+                      QStringLiteral("Open the files even where their groups differ from the reference's.")});
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Language files to open, the reference first."),
                                  QStringLiteral("[FILE...]"));
 }
@@ -167,8 +169,12 @@ int main(int argc, char *argv[])
     setIconAfterFirstFrame(engine);
     if (!paths.isEmpty()) {
         for (QObject *root : engine.rootObjects()) {
-            for (auto *editor : root->findChildren<tallywick::MyHomePageState *>())
-                editor->openPaths(paths);
+            for (auto *editor : root->findChildren<tallywick::MyHomePageState *>()) {
+                if (parser.isSet(QStringLiteral("open-anyway")))
+                    editor->openPathsAnyway(paths);
+                else
+                    editor->openPaths(paths);
+            }
         }
     }
     const int code = app.exec();

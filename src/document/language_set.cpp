@@ -91,12 +91,18 @@ void watchForWriting(ChangeRecorder &recorder, const std::vector<boost::json::ob
 
 /// The object of file `file` that takes the key at the end of `keys`: every
 /// object above it that the file lacks is made, each where the reference
-/// file's order places it. Null where the group is missing or a level holds
-/// a value of another kind, which is never overwritten.
+/// file's order places it, the group too where the file lacks it (a set
+/// opened although its groups differ). Null where a level holds a value of
+/// another kind, which is never overwritten.
 boost::json::object *objectForWriting(std::vector<boost::json::object> &contents, std::size_t file,
                                       boost::json::string_view group, const std::vector<boost::json::string_view> &keys)
 {
-    boost::json::object *object = sheet::groupObjectForWriting(contents[file], group);
+    boost::json::object &content = contents[file];
+    if (!content.contains(group)) {
+        const std::size_t position = sheet::placeFollowing(contents.front(), content, group);
+        sheet::insertAt(content, position, group, boost::json::object(content.storage()));
+    }
+    boost::json::object *object = sheet::groupObjectForWriting(content, group);
     const boost::json::object *reference = sheet::groupObject(contents.front(), group);
     for (std::size_t i = 0; object && i + 1 < keys.size(); ++i) {
         const boost::json::object *referenceNext = nullptr;
@@ -182,6 +188,27 @@ QString LanguageSet::groupKey(int index) const
     if (!ref || index < 0 || index >= int(ref->size()))
         return QString();
     return json::toQString((ref->begin() + index)->key());
+}
+
+QList<QStringList> LanguageSet::groupsOnlyInFiles() const
+{
+    QList<QStringList> only;
+    const boost::json::object *ref = reference();
+    if (!ref)
+        return only;
+    for (const boost::json::object &content : *m_contents) {
+        QStringList groups;
+        // Files whose groups match hold the reference's keys at its places.
+        std::size_t at = 0;
+        for (const boost::json::key_value_pair &entry : content) {
+            const bool same = at < ref->size() && (ref->begin() + at)->key() == entry.key();
+            ++at;
+            if (!same && !ref->contains(entry.key()))
+                groups << json::toQString(entry.key());
+        }
+        only << groups;
+    }
+    return only;
 }
 
 int LanguageSet::groupIndex(const QString &key) const

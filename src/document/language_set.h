@@ -74,6 +74,10 @@ public:
     QString groupKey(int index) const;
     /// The index of group `key` in the reference, or -1.
     int groupIndex(const QString &key) const;
+    /// Per file, the groups it holds that the reference lacks, in its order
+    /// (a set opened although its groups differ): kept as they are, never
+    /// shown as rows. Empty lists for a set whose groups match.
+    QList<QStringList> groupsOnlyInFiles() const;
 
     /// Counts every change of the contents; a save compares it before and
     /// after its writes to know whether what it wrote is all there is.

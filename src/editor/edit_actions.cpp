@@ -55,7 +55,9 @@ EditActions::EditActions(LanguageSet *document, SheetEditors *sheetEditors, Grou
 {
     m_undoStack->setUndoLimit(int(undoLimit));
     // The message's "Undo" takes back the step it speaks of, and only that.
-    connect(m_message, &TransientMessage::actionTriggered, this, [this] {
+    connect(m_message, &TransientMessage::actionTriggered, this, [this](quint64 offer) {
+        if (offer != m_undoOfferNumber)
+            return; // another's offer
         const int index = m_undoStack->index();
         if (m_undoOffer && index > 0 && m_undoStack->command(index - 1) == m_undoOffer)
             undo();
@@ -172,7 +174,7 @@ void EditActions::offerUndo(const QString &text)
 {
     const int index = m_undoStack->index();
     m_undoOffer = index > 0 ? m_undoStack->command(index - 1) : nullptr;
-    m_message->offer(text, QStringLiteral("Undo"));
+    m_undoOfferNumber = m_message->offer(text, QStringLiteral("Undo"));
 }
 
 void EditActions::applyPlaces(const EditStep &step, bool after)

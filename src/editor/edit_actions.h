@@ -179,6 +179,8 @@ private:
     QUndoStack *m_undoStack;
     /// The step that the message's "Undo" takes back, while it is the last one done.
     const QUndoCommand *m_undoOffer = nullptr;
+    /// The message's number for the last "Undo" offered.
+    quint64 m_undoOfferNumber = 0;
 };
 
 } // namespace tallywick

@@ -64,6 +64,13 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_document, &LanguageSet::keyAboutToBeRemoved, this,
             [this](const KeyRef &place) { emit keyAboutToBeRemoved(place.group, place.keys); });
     connect(m_document, &LanguageSet::keyRemoved, this, [this] { emit keyRemoved(); });
+    // Only whole sets and changes of whole groups change which groups a file
+    // alone holds.
+    connect(m_document, &LanguageSet::setReplaced, this, &MyHomePageState::groupsOnlyInFilesChanged);
+    connect(m_document, &LanguageSet::changed, this, [this](const KeyRef &place) {
+        if (place.keys.isEmpty())
+            emit groupsOnlyInFilesChanged();
+    });
     connect(m_scrollKeeper, &ScrollKeeper::offsetChanged, this, &MyHomePageState::groupListScrollChanged);
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);
     connect(m_search, &Search::isSearchingChanged, this, &MyHomePageState::isSearchingChanged);

@@ -116,6 +116,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(bool hasFileNames READ hasFileNames NOTIFY setChanged)
     /// Display names of the language files (empty while absent).
     Q_PROPERTY(QStringList fileNames READ fileNames NOTIFY setChanged)
+    /// Per file, the groups only it holds, which the list does not show
+    /// (LanguageSet::groupsOnlyInFiles), as lists of texts.
+    Q_PROPERTY(QVariantList groupsOnlyInFiles READ groupsOnlyInFiles NOTIFY groupsOnlyInFilesChanged)
     /// Number of language files whose texts the screen shows: the entries of
     /// `files`, zero while it is absent.
     Q_PROPERTY(int languageCount READ languageCount NOTIFY filesChanged)
@@ -475,6 +478,17 @@ public:
     /// Opens `paths` as if they were picked in the dialog (the start-up's
     /// command line). Does nothing while "open" is off.
     Q_INVOKABLE void openPaths(const QStringList &paths) { m_sets->openPaths(paths); }
+    /// Opens `paths`, also where their groups differ (`--open-anyway`).
+    Q_INVOKABLE void openPathsAnyway(const QStringList &paths) { m_sets->openPathsAnyway(paths); }
+    /// The message's "Open anyway": the rejected set on screen opens.
+    Q_INVOKABLE void openAnyway() { m_sets->openAnyway(); }
+    QVariantList groupsOnlyInFiles() const
+    {
+        QVariantList files;
+        for (const QStringList &groups : m_document->groupsOnlyInFiles())
+            files << groups;
+        return files;
+    }
     /// Files dropped on the window: JSON files open as a set, in the order
     /// given, as if picked in the dialog, also over an open set that has no
     /// unsaved changes. Anything else (a folder, a file that is not JSON, a
@@ -512,6 +526,7 @@ public:
 
 signals:
     void groupListScrollChanged();
+    void groupsOnlyInFilesChanged();
     /// A delete is about to remove the key at `keyPath` from group
     /// `groupKey`, and has removed it: the group list takes its rows out
     /// between the two, so that a view keeps its place.

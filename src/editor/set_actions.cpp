@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <utility>
+
 namespace tallywick {
 
 namespace {
@@ -43,6 +45,10 @@ SetActions::SetActions(LanguageSet *document, SheetEditors *sheetEditors, GroupV
     , m_message(message)
 {
     edits->setSetSteps(this);
+    connect(m_message, &TransientMessage::actionTriggered, this, [this](quint64 offer) {
+        if (offer == m_openAnywayOffer)
+            openAnyway();
+    });
 }
 
 bool SetActions::openEnabled() const
@@ -75,6 +81,31 @@ void SetActions::openPaths(const QStringList &paths)
     m_document->pick(paths);
     emit filesChanged();
     loadData();
+}
+
+void SetActions::openPathsAnyway(const QStringList &paths)
+{
+    if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
+        return;
+    m_openAnywayNext = true;
+    openPaths(paths);
+}
+
+void SetActions::openAnyway()
+{
+    if (m_session->isLoading())
+        return; // another set is on its way
+    openRejectedSet();
+}
+
+void SetActions::openRejectedSet()
+{
+    if (m_document->isOpen() || !m_document->hasNames() || m_rejectedFiles.isEmpty()
+        || m_document->generation() != m_rejectedGeneration)
+        return;
+    LoadedSet set = m_document->close();
+    set.files = std::exchange(m_rejectedFiles, {});
+    commitLoadedSet(std::move(set));
 }
 
 void SetActions::openDropped(const QList<QUrl> &urls)
@@ -138,14 +169,27 @@ void SetActions::loadData()
 
 void SetActions::takeLoadResult(LoadResult &result)
 {
+    const bool anyway = std::exchange(m_openAnywayNext, false);
+    m_rejectedFiles.clear();
     switch (result.outcome) {
     case LoadOutcome::Matched:
         commitLoadedSet(std::move(result.set));
         break;
-    case LoadOutcome::Mismatch:
-        emit messageRequested(mismatchText(result.set));
+    case LoadOutcome::Mismatch: {
+        // The set shows rejected, as ever, and the message offers to open it
+        // all the same.
+        const QString text = mismatchText(result.set);
+        emit messageRequested(text);
+        QStringList files = result.set.files;
         commitRejectedSet(std::move(result.set));
+        m_rejectedFiles = std::move(files);
+        m_rejectedGeneration = m_document->generation();
+        if (anyway)
+            openRejectedSet();
+        else
+            m_openAnywayOffer = m_message->offer(text, QStringLiteral("Open anyway"));
         break;
+    }
     case LoadOutcome::Failed:
         // Back to the state before "open": nothing of the pick stays.
         setFilesAbsent();

@@ -39,6 +39,16 @@ public:
     /// Opens `paths` as if they were picked in the dialog. Does nothing
     /// while "open" is off.
     void openPaths(const QStringList &paths);
+    /// Opens `paths` as openPaths does, and where their groups differ opens
+    /// the set anyway, as "Open anyway" does (`tallywick --open-anyway`).
+    void openPathsAnyway(const QStringList &paths);
+    /// The set on screen whose groups did not match opens for editing, the
+    /// reference deciding the rows: a group that a file lacks shows as
+    /// missing there and is made at its place when a text is written into
+    /// it; a group only a file holds, or one it holds in another order,
+    /// stays as it is. Does nothing unless the last load was such a set and
+    /// it is still on screen.
+    void openAnyway();
     /// Files dropped on the window: JSON files open as a set; anything else
     /// opens nothing and says why.
     void openDropped(const QList<QUrl> &urls);
@@ -86,6 +96,8 @@ private:
     /// Back to no set open, the set forgotten.
     void dropSet();
     void replaceSet(LoadedSet &&set, bool keepFiles);
+    /// The rejected set on screen, if it is still the last load's, opens.
+    void openRejectedSet();
 
     LanguageSet *m_document;
     SheetEditors *m_sheetEditors;
@@ -93,6 +105,14 @@ private:
     EditActions *m_edits;
     FileSession *m_session;
     TransientMessage *m_message;
+    /// The files of the rejected set on screen, for "Open anyway", and the
+    /// set's generation when it was installed.
+    QStringList m_rejectedFiles;
+    quint64 m_rejectedGeneration = 0;
+    /// The message's number of the last "Open anyway" offered.
+    quint64 m_openAnywayOffer = 0;
+    /// The load under way opens its set even where the groups differ.
+    bool m_openAnywayNext = false;
     /// The question before closing is up, or its Save is under way.
     bool m_closePending = false;
     /// The user let the window close.

@@ -21,9 +21,11 @@ void TransientMessage::showError(const QString &text)
     showAs(Kind::Error, text, QString());
 }
 
-void TransientMessage::offer(const QString &text, const QString &actionText)
+quint64 TransientMessage::offer(const QString &text, const QString &actionText)
 {
+    const quint64 number = ++m_offers;
     showAs(Kind::Offer, text, actionText);
+    return number;
 }
 
 void TransientMessage::showAs(Kind kind, const QString &text, const QString &actionText)
@@ -62,7 +64,7 @@ void TransientMessage::trigger()
     if (!m_shown || m_actionText.isEmpty())
         return;
     end();
-    emit actionTriggered();
+    emit actionTriggered(m_offers);
 }
 
 void TransientMessage::setPointerOver(bool over)

@@ -72,8 +72,9 @@ public:
     /// Shows `text` as an error, until the user dismisses it.
     void showError(const QString &text);
     /// Shows `text` offering `actionText`, until the user dismisses or takes
-    /// it, or withdrawOffer.
-    void offer(const QString &text, const QString &actionText);
+    /// it, or withdrawOffer. Returns the offer's number, which
+    /// actionTriggered tells: whoever made the offer knows it is theirs.
+    quint64 offer(const QString &text, const QString &actionText);
     /// Ends an offer on show: what it offered is no longer the last change.
     /// Any other text stays.
     void withdrawOffer();
@@ -90,13 +91,15 @@ public:
 
 signals:
     void changed();
-    /// The offered action was chosen.
-    void actionTriggered();
+    /// The action of offer number `offer` was chosen.
+    void actionTriggered(quint64 offer);
     void pointerOverChanged();
     void guardedChanged();
 
 private:
     void showAs(Kind kind, const QString &text, const QString &actionText);
+
+    quint64 m_offers = 0; ///< offers made so far; the last one's number
     void end();
     void setGuarded(bool guarded);
 

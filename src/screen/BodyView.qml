@@ -39,6 +39,7 @@ Item {
     required property bool edited
     required property var shares
     required property var placeholderDifferences
+    required property var groupsOnlyInFiles
     /// How much of the body's lower end something over it covers (the
     /// floating "+"): the list scrolls past its end by as much, and a reveal
     /// puts its row above it.
@@ -80,6 +81,7 @@ Item {
         edited: body.edited
         shares: body.shares
         placeholderDifferences: body.placeholderDifferences
+        groupsOnlyInFiles: body.groupsOnlyInFiles
         keyWidth: body.keyWidth
         cellWidth: body.cellWidth
         cellsShown: body.valuesShown

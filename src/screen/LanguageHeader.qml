@@ -23,6 +23,9 @@ Rectangle {
     /// cent, and how many of its texts part from the reference's placeholders.
     required property var shares
     required property var placeholderDifferences
+    /// Per file, the groups only it holds (a set opened anyway); its cell's
+    /// tooltip lists them.
+    required property var groupsOnlyInFiles
     /// Width of the first cell: the key column's.
     required property real keyWidth
     /// Width of each language's cell: its value column's.
@@ -96,11 +99,30 @@ Rectangle {
                     width: header.cellWidth
                     height: header.height
 
+                    readonly property var ownGroups: header.groupsOnlyInFiles[cell.index] ?? []
+
                     Rectangle {
                         x: 10
                         width: 5
                         height: parent.height
                         color: header.look.separatorColor
+                    }
+                    /// What the cell's tooltip says while the pointer is on it.
+                    readonly property string hoverText: !cellHover.hovered ? ""
+                        : (cell.ownGroups.length === 1 ? "A group only in this file, kept as it is: "
+                                                       : "Groups only in this file, kept as they are: ")
+                          + cell.ownGroups.join(", ")
+                    HoverHandler {
+                        id: cellHover
+                        enabled: cell.ownGroups.length > 0
+                    }
+                    Loader {
+                        anchors.fill: parent
+                        active: cell.hoverText !== ""
+                        sourceComponent: CellToolTip {
+                            text: cell.hoverText
+                            pointer: cellHover.point.position
+                        }
                     }
                     Column {
                         anchors { left: parent.left; leftMargin: 15; right: parent.right; verticalCenter: parent.verticalCenter }

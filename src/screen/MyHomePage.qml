@@ -83,6 +83,7 @@ Item {
         edited: editor.isEdited
         shares: editor.completeness.shares
         placeholderDifferences: editor.completeness.placeholderDifferences
+        groupsOnlyInFiles: editor.groupsOnlyInFiles
         // The floating "+" with as much room above it as below.
         bottomReserve: plus.item?.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
         onAddLanguageClicked: editor.addLanguagePressed()

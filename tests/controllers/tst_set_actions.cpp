@@ -32,11 +32,11 @@ namespace {
 /// The editor's parts that SetActions works with, no set open yet.
 struct Sets
 {
-    Sets()
+    explicit Sets(const Files &files = twoFiles)
     {
         dialog = FakeFileDialog::install();
         session.setLinePrinter([](tallywick::console::Stream, const QString &) {});
-        paths = tallywick::test::writeFiles(dir, twoFiles);
+        paths = tallywick::test::writeFiles(dir, files);
     }
     /// Opens the files through the dialog and waits until the load has ended.
     void open()
@@ -78,7 +78,22 @@ private slots:
     void resetClosesIntoAStepThatUndoReopens();
     void newLanguageJoinsAsAStep();
     void saveAnsweredToTheCloseQuestionWritesThenCloses();
+    void aSetWhoseGroupsDifferOpensAnyway_data();
+    void aSetWhoseGroupsDifferOpensAnyway();
 };
+
+namespace {
+
+/// The top-level keys of `content`, in its order.
+QStringList groupsOf(const boost::json::object &content)
+{
+    QStringList groups;
+    for (const auto &entry : content)
+        groups << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
+    return groups;
+}
+
+} // namespace
 
 void SetActionsTest::openInstallsTheSetThenLaysItOut()
 {
@@ -165,6 +180,58 @@ void SetActionsTest::saveAnsweredToTheCloseQuestionWritesThenCloses()
     QCOMPARE(std::string_view(saved.at("g").at("b").as_string()), std::string_view("Bd"));
     QVERIFY(s.message.text().startsWith(QStringLiteral("Saved 2 files: ")));
     QVERIFY(s.sets.closeRequested());
+}
+
+void SetActionsTest::aSetWhoseGroupsDifferOpensAnyway_data()
+{
+    QTest::addColumn<bool>("fromCommandLine");
+    QTest::newRow("the message's \"Open anyway\"") << false;
+    QTest::newRow("--open-anyway") << true;
+}
+
+void SetActionsTest::aSetWhoseGroupsDifferOpensAnyway()
+{
+    QFETCH(bool, fromCommandLine);
+    // de lacks the group g, holds h at another place and a group of its own.
+    Sets s({{"en.json", R"({"g": {"a": "A", "b": "B"}, "h": {"c": "C"}})"},
+            {"de.json", R"({"h": {"c": "Cd"}, "old": {"x": "X"}})"}});
+    QSignalSpy loaded(&s.session, &FileSession::loadFinished);
+    QSignalSpy told(&s.sets, &SetActions::messageRequested);
+    if (fromCommandLine) {
+        s.sets.openPathsAnyway(s.paths);
+        QVERIFY(loaded.wait());
+    } else {
+        s.dialog->queued << s.paths;
+        s.sets.openFiles();
+        QVERIFY(loaded.wait());
+        // Rejected as ever, with the offer.
+        QVERIFY(!s.document.isOpen());
+        QCOMPARE(s.message.actionText(), QStringLiteral("Open anyway"));
+        QVERIFY(s.message.text().startsWith(QStringLiteral("Not supported: the files dont match\n")));
+        s.message.trigger();
+    }
+    QCOMPARE(told.count(), 1);
+    QVERIFY(told.first().first().toString().startsWith(QStringLiteral("Not supported: the files dont match\n")));
+    QVERIFY(s.document.isOpen());
+    QCOMPARE(*s.document.files(), s.paths);
+    QCOMPARE(s.document.groupsOnlyInFiles(), (QList<QStringList>{{}, {"old"}}));
+    QCOMPARE(s.document.textsAt({"h", {"c"}}), QStringList({"C", "Cd"}));
+    QCOMPARE(s.document.textsAt({"g", {"a"}}), QStringList({"A", ""}));
+
+    // A text written into the group de lacks makes it where the
+    // reference's order puts it; the rest keeps de's order.
+    s.edit({"B", "Bd"});
+    QCOMPARE(groupsOf((*s.document.contents())[1]), QStringList({"g", "h", "old"}));
+    s.edits.undo();
+    QCOMPARE(groupsOf((*s.document.contents())[1]), QStringList({"h", "old"}));
+    s.edits.redo();
+
+    QSignalSpy saved(&s.session, &FileSession::saveFinished);
+    s.sets.save();
+    QVERIFY(saved.wait());
+    const auto written = boost::json::parse(TempSet::read(s.paths[1] + ".1.json").toStdString()).as_object();
+    QCOMPARE(groupsOf(written), QStringList({"g", "h", "old"}));
+    QCOMPARE(std::string_view(written.at("old").at("x").as_string()), std::string_view("X"));
 }
 
 TALLYWICK_TEST_MAIN(SetActionsTest)

@@ -29,7 +29,7 @@ Item {
             const base = {
                 look: state.look, hasSet: true, languageCount: 2, languageNames: ["en.json", "de.json"],
                 edited: false, shares: [100, 50], placeholderDifferences: [0, 0], keyWidth: 200, cellWidth: 250,
-                width: 700
+                groupsOnlyInFiles: [[], []], width: 700
             }
             for (const name in properties)
                 base[name] = properties[name]
@@ -80,6 +80,19 @@ Item {
             compare(cellTexts(item, "languageName", data.names.length), data.names)
             compare(cellTexts(item, "completeness", data.figures.length), data.figures)
             verify(!findChild(item, "headerCell" + (data.names.length + 1)))
+        }
+
+        function test_headerListsTheGroupsOnlyAFileHolds() {
+            const item = header({ groupsOnlyInFiles: [[], ["legacy", "old"]] })
+            // The reference's cell has nothing to say.
+            const first = find(item, "headerCell1")
+            mouseMove(first, first.width / 2, first.height / 2)
+            compare(first.hoverText, "")
+            const second = find(item, "headerCell2")
+            mouseMove(second, second.width / 2, second.height / 2)
+            tryCompare(second, "hoverText", "Groups only in this file, kept as they are: legacy, old")
+            mouseMove(first, first.width / 2, first.height / 2)
+            tryCompare(second, "hoverText", "")
         }
 
         function test_headerWithoutSet() {

@@ -39,7 +39,8 @@ void MessagesTest::eachKindStaysAsLongAsItMatters_data()
     QTest::addColumn<TransientMessage::Kind>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("a file that does not read") << "broken" << TransientMessage::Kind::Error << "Cannot load";
-    QTest::newRow("groups that do not match") << "mismatch" << TransientMessage::Kind::Error << "";
+    QTest::newRow("groups that do not match offer to open anyway") << "mismatch" << TransientMessage::Kind::Offer
+                                                                   << "Not supported: the files dont match";
     QTest::newRow("a save that cannot write") << "unwritable" << TransientMessage::Kind::Error << "Cannot save";
     QTest::newRow("a delete offers Undo") << "delete" << TransientMessage::Kind::Offer << "Deleted \"g › b\"";
     QTest::newRow("a save says where it wrote") << "save" << TransientMessage::Kind::Information << "Saved 2 files";
