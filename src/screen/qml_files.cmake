@@ -9,6 +9,7 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/FloatingPlus.qml
     ${CMAKE_CURRENT_LIST_DIR}/MessageBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/MessageGuard.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MessageLayer.qml
     ${CMAKE_CURRENT_LIST_DIR}/StartHint.qml
     ${CMAKE_CURRENT_LIST_DIR}/LoadingIndicator.qml
     ${CMAKE_CURRENT_LIST_DIR}/ThumbScrollBar.qml
