@@ -3,6 +3,7 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/Main.qml
     ${CMAKE_CURRENT_LIST_DIR}/MyHomePage.qml
     ${CMAKE_CURRENT_LIST_DIR}/MainActions.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SearchBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/DarkModeSwitch.qml
     ${CMAKE_CURRENT_LIST_DIR}/BottomBar.qml
