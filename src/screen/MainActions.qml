@@ -45,10 +45,11 @@ Row {
             row.searchClicked()
         if (!row.search.isSearching)
             return
-        if (searchField.activeFocus)
-            searchField.selectAll()
+        const field = searchBox.item.field
+        if (field.activeFocus)
+            field.selectAll()
         else
-            searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+            field.forceActiveFocus(Qt.ShortcutFocusReason)
     }
 
     /// Ctrl+M: switches the "missing" filter on and puts the focus on its
@@ -91,79 +92,27 @@ Row {
         onClicked: row.searchClicked()
     }
 
-    Rectangle {
-        objectName: "searchBox"
-        visible: row.search.isSearching
+    // The search field is built the first time search is switched on and
+    // kept from then on. It is named by its file: a type named here, even
+    // inside a Component, is loaded with the row, and hidden, the field made
+    // the first frame wait for its type, its items and its font.
+    Loader {
+        id: searchBox
         anchors.verticalCenter: parent.verticalCenter
-        width: 180 + (currentPath.visible ? currentPath.width + 6 : 0)
-        height: 40
-        color: "white"
-        border { color: "black"; width: 1 }
-
-        TextField {
-            id: searchField
-            objectName: "searchField"
-            anchors { left: parent.left; leftMargin: 6; top: parent.top; bottom: parent.bottom }
-            width: 180 - 6 - (hitCount.visible ? hitCount.implicitWidth + 10 : 6)
-            verticalAlignment: TextInput.AlignVCenter
-            topPadding: 0
-            bottomPadding: 0
-            background: null
-            color: "black"
-            selectionColor: Theme.primary
-            selectedTextColor: Theme.onPrimary
-            text: row.search.fieldText.text
-            // Only the user's edits reach the handler; the state sets the
-            // text itself when search is switched off or reset.
-            onTextEdited: {
-                row.search.fieldText.text = text
-                row.searchEdited(text)
-            }
-            // Enter goes to the next row that the search hits, Shift+Enter
-            // to the previous one; with the field empty and the "missing"
-            // filter on, to the next row that misses a text.
-            function step(event) {
-                const backwards = (event.modifiers & Qt.ShiftModifier) !== 0
-                if (row.search.searchText === "---**" && row.missingRows.active)
-                    row.missingStepped(backwards)
-                else
-                    row.searchStepped(backwards)
-            }
-            Keys.onReturnPressed: (event) => step(event)
-            Keys.onEnterPressed: (event) => step(event)
-            // Esc leaves search, as the "search" button does.
-            Keys.onEscapePressed: {
-                row.searchClicked()
-                searchField.focus = false
-            }
-        }
-
-        // How many rows the search hits ("3/120" once Enter stepped to one;
-        // "…" while the count is still running).
-        Text {
-            id: hitCount
-            objectName: "searchHitCount"
-            readonly property var hits: row.search.hits
-            anchors { right: currentPath.visible ? currentPath.left : parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
-            visible: hits.active
-            text: (hits.current >= 0 ? (hits.current + 1) + "/" : "") + hits.count + (hits.counting ? "…" : "")
-            color: "#757575"
-            font.pixelSize: 12
-        }
-
-        // The path of the row a search or "missing" step went to,
-        // "· app › menu › open", cut in the middle when long.
-        Text {
-            id: currentPath
-            objectName: "searchHitPath"
-            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
-            visible: row.search.hits.current >= 0 || row.missingRows.current >= 0
-            width: Math.min(implicitWidth, 260)
-            text: "· " + row.currentRow.path
-            textFormat: Text.PlainText
-            elide: Text.ElideMiddle
-            color: "#757575"
-            font.pixelSize: 12
+        visible: row.search.isSearching
+        active: false
+        Binding on active { when: row.search.isSearching; value: true; restoreMode: Binding.RestoreNone }
+        Component.onCompleted: setSource(Qt.resolvedUrl("SearchBox.qml"), {
+            search: Qt.binding(() => row.search),
+            missingRows: Qt.binding(() => row.missingRows),
+            currentRow: Qt.binding(() => row.currentRow)
+        })
+        Connections {
+            target: searchBox.item
+            function onEdited(text) { row.searchEdited(text) }
+            function onStepped(backwards) { row.searchStepped(backwards) }
+            function onMissingStepped(backwards) { row.missingStepped(backwards) }
+            function onEscaped() { row.searchClicked() }
         }
     }
 

@@ -105,17 +105,23 @@ Item {
     // needed, and kept from then on: the floating "+" with the first set,
     // the load's progress with the first load, the message bar with the
     // first message. Built with the screen, their controls, fonts and types
-    // made the start longer than everything that is on it.
+    // made the start longer than everything that is on it. Each is named by
+    // its file, as the sheets are: a type named here, even inside a
+    // Component, is loaded with the page. An inactive Loader keeps the file
+    // and the initial properties (bindings among them) until it turns active.
     Loader {
         id: plus
         anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; bottomMargin: 16 }
         active: false
         Binding on active { when: editor.plusShown; value: true; restoreMode: Binding.RestoreNone }
-        sourceComponent: FloatingPlus {
-            look: editor.look
-            shown: editor.plusShown
-            active: editor.plusEnabled
-            onPressed: editor.addGroupPressed()
+        Component.onCompleted: setSource(Qt.resolvedUrl("FloatingPlus.qml"), {
+            look: editor.look,
+            shown: Qt.binding(() => editor.plusShown),
+            active: Qt.binding(() => editor.plusEnabled)
+        })
+        Connections {
+            target: plus.item
+            function onPressed() { editor.addGroupPressed() }
         }
     }
 
@@ -140,10 +146,10 @@ Item {
         anchors.centerIn: body
         active: false
         Binding on active { when: editor.isLoading; value: true; restoreMode: Binding.RestoreNone }
-        sourceComponent: LoadingIndicator {
-            loading: editor.isLoading
-            progress: editor.loadProgress
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("LoadingIndicator.qml"), {
+            loading: Qt.binding(() => editor.isLoading),
+            progress: Qt.binding(() => editor.loadProgress)
+        })
     }
 
     // The bar takes its width from the page's: it lies in a layer as large
@@ -153,17 +159,10 @@ Item {
         z: 2
         active: false
         Binding on active { when: editor.message.shown; value: true; restoreMode: Binding.RestoreNone }
-        sourceComponent: Item {
-            MessageBar {
-                id: messageBar
-                anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 8 + bottomBar.height }
-                message: editor.message
-            }
-            MessageGuard {
-                anchors.fill: messageBar
-                message: editor.message
-            }
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("MessageLayer.qml"), {
+            message: editor.message,
+            footHeight: Qt.binding(() => bottomBar.height)
+        })
     }
 
 

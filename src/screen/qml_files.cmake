@@ -3,12 +3,14 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/Main.qml
     ${CMAKE_CURRENT_LIST_DIR}/MyHomePage.qml
     ${CMAKE_CURRENT_LIST_DIR}/MainActions.qml
+    ${CMAKE_CURRENT_LIST_DIR}/SearchBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/DarkModeSwitch.qml
     ${CMAKE_CURRENT_LIST_DIR}/BottomBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/FloatingPlus.qml
     ${CMAKE_CURRENT_LIST_DIR}/MessageBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/MessageGuard.qml
+    ${CMAKE_CURRENT_LIST_DIR}/MessageLayer.qml
     ${CMAKE_CURRENT_LIST_DIR}/StartHint.qml
     ${CMAKE_CURRENT_LIST_DIR}/LoadingIndicator.qml
     ${CMAKE_CURRENT_LIST_DIR}/ThumbScrollBar.qml

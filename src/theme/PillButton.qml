@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Tallywick
 
 // A third-generation raised button: a pill 40 high with its label in
 // sentence case as written, a low shadow for its elevation and a state
 // layer for hover and press, all plain shapes so that every scene graph
-// backend draws it the same.
-Button {
+// backend draws it the same. It draws all of itself, so it builds on the
+// template rather than the style's button, whose file (background, shadow
+// and ripple, none of them shown) would be loaded with the first button.
+T.Button {
     id: control
 
     /// Container colour while enabled.

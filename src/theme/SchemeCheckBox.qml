@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Tallywick
 
 // A third-generation check box: an 18-square box with rounded corners,
 // filled with the primary colour and a check mark when checked; its
-// disabled look greys both with the on-surface colour.
-CheckBox {
+// disabled look greys both with the on-surface colour. It draws all of
+// itself, so it builds on the template rather than the style's check box,
+// whose file (indicator, ripple, label) would be loaded with the screen.
+T.CheckBox {
     id: control
 
     readonly property color boxColor: enabled ? Theme.primary
                                               : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
 
     padding: 11
+    // As the style's check box has it: the box stands as high as a row of
+    // the style's controls.
+    verticalPadding: padding + 7
     spacing: 0
     topInset: 0
     bottomInset: 0

@@ -96,9 +96,11 @@ Item {
 
         function test_searchFieldShownOnlyWhileSearching() {
             openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
-            const box = find(page, "searchBox")
-            verify(!box.visible)
+            // Built the first time search is switched on.
+            const none = findChild(page, "searchBox")
+            verify(!none || !none.visible)
             mouseClick(find(page, "searchButton"))
+            const box = find(page, "searchBox")
             verify(box.visible)
             mouseClick(find(page, "searchButton"))
             verify(!box.visible)
@@ -106,10 +108,10 @@ Item {
 
         function test_ctrlFPutsTheCursorInTheSearchField() {
             openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
-            const field = find(page, "searchField")
             // Off: Ctrl+F switches search on, and what is typed next is searched.
             keySequence(StandardKey.Find)
             verify(editor.isSearching)
+            const field = find(page, "searchField")
             verify(field.activeFocus, "the search field has the cursor")
             keyClick(Qt.Key_K)
             compare(editor.searchText, "k")

@@ -27,7 +27,6 @@ Item {
         property var editor
         property var list
         property var model
-        property var field
 
         function init() {
             failOnWarning(/.*/)
@@ -35,7 +34,11 @@ Item {
             editor = page.editor
             list = find(page, "groupListView")
             model = editor.groupList
-            field = find(page, "searchField")
+        }
+
+        // Built the first time search is switched on.
+        function searchField() {
+            return find(page, "searchField")
         }
 
         function fill(group, key) {
@@ -43,7 +46,7 @@ Item {
         }
 
         function typeSearch(text) {
-            field.forceActiveFocus()
+            searchField().forceActiveFocus()
             typeText(text)
         }
 
@@ -59,7 +62,7 @@ Item {
             openThreeLanguages()
             mouseClick(find(page, "searchButton"))
             verify(find(page, "searchBox").visible)
-            compare(field.text, "")
+            compare(searchField().text, "")
             compare(editor.searchText, "---**")
             compare(rowItem(list, model.headerRow(0)).expanded, true)
             compare(rowItem(list, model.headerRow(1)).expanded, true)
@@ -109,13 +112,13 @@ Item {
 
             mouseClick(find(page, "searchButton"))
             verify(!find(page, "searchBox").visible)
-            compare(field.text, "")
+            compare(searchField().text, "")
             compare(editor.searchText, "---**")
             compare(list.count, 6)
             compare(rowItem(list, model.headerRow(0)).expanded, false)
 
             mouseClick(find(page, "searchButton"))
-            compare(field.text, "")
+            compare(searchField().text, "")
             compare(rowItem(list, model.headerRow(0)).expanded, true)
             compare(rowItem(list, model.headerRow(1)).expanded, true)
         }
@@ -194,7 +197,7 @@ Item {
             // Search among the rows shown; with the field empty, Enter in it
             // goes on through the gaps.
             mouseClick(find(page, "searchButton"))
-            field.forceActiveFocus()
+            searchField().forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(find(page, "missingCount").text, "2/3")
             typeSearch("k1")
