@@ -77,14 +77,16 @@ void setIconAfterFirstFrame(QQmlApplicationEngine &engine)
     }
 }
 
-/// The command line: `tallywick [FILE...]`, with --help and --version.
+/// The command line: `tallywick [FILE...|FOLDER]`, with --help and --version.
 void describeCommandLine(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("An editor for sets of JSON language files"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Language files to open, the reference first."),
-                                 QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Language files to open, the reference first; or one folder, "
+                                                "whose set opens."),
+                                 QStringLiteral("[FILE...|FOLDER]"));
 }
 
 void nameApplication()

@@ -83,7 +83,7 @@ void EditActions::setEdited(bool edited)
 
 void EditActions::updateUnsavedChanges()
 {
-    const bool unsaved = m_document->isOpen() && m_document->contents() && !m_session->isLoading() && !m_undoStack->isClean();
+    const bool unsaved = m_document->isOpen() && m_document->contents() && !m_session->isLoading() && differsFromSaved();
     if (unsaved != m_hasUnsavedChanges) {
         m_hasUnsavedChanges = unsaved;
         emit hasUnsavedChangesChanged();
@@ -91,6 +91,23 @@ void EditActions::updateUnsavedChanges()
     // Only a mark that is to come waits for its timer; one to go goes now.
     if (!unsaved || !m_editedMarkTimer.isActive())
         setEdited(unsaved);
+}
+
+bool EditActions::differsFromSaved() const
+{
+    if (m_undoStack->isClean())
+        return false;
+    const int clean = m_undoStack->cleanIndex();
+    if (clean < 0)
+        return true;
+    // Steps that only change which file is the reference leave the files
+    // as they were saved.
+    const int index = m_undoStack->index();
+    for (int i = std::min(clean, index); i < std::max(clean, index); ++i) {
+        if (static_cast<const StepCommand *>(m_undoStack->command(i))->step().makesReference == 0)
+            return true;
+    }
+    return false;
 }
 
 void EditActions::markUnsaved()
@@ -150,7 +167,7 @@ void EditActions::commit(EditStep step, const Commit &how)
 
 bool EditActions::pushStep(EditStep step, Mark mark)
 {
-    if (!step.closesSet && step.places.empty() && step.addsLanguages == 0)
+    if (!step.closesSet && step.places.empty() && step.addsLanguages == 0 && step.makesReference == 0)
         return false; // the change changed nothing
     // Undone steps go with this one, and the saved state with them when
     // one of them held it: the stack sees to both.
@@ -204,6 +221,8 @@ void EditActions::undoStep(EditStep &step)
         m_setSteps->reopenSet(step);
     else if (step.addsLanguages > 0)
         step.languages = m_setSteps->takeLanguages(step.addsLanguages);
+    else if (step.makesReference > 0)
+        m_setSteps->moveLanguage(0, step.makesReference);
     else
         applyPlaces(step, false);
 }
@@ -215,6 +234,8 @@ void EditActions::redoStep(EditStep &step)
     } else if (step.addsLanguages > 0 && step.languages) {
         m_setSteps->appendLanguages(std::move(*step.languages));
         step.languages.reset();
+    } else if (step.makesReference > 0) {
+        m_setSteps->moveLanguage(step.makesReference, 0);
     } else {
         applyPlaces(step, true);
     }

@@ -75,6 +75,7 @@ public:
         set.files << QStringLiteral("/x/fr.json") << QStringLiteral("/x/it.json");
         return set;
     }
+    void moveLanguage(int from, int to) override { calls << QStringLiteral("move %1 to %2").arg(from).arg(to); }
     QStringList calls;
 
 private:
@@ -195,6 +196,17 @@ void EditActionsTest::setStepsGoBackToTheSetController()
     Edits e;
     RecordingSetSteps steps(e.fixture.document);
     e.edits.setSetSteps(&steps);
+
+    // Another reference: undo moves it back, redo moves it again; it leaves
+    // the files as they were saved.
+    e.edits.commit({.label = QStringLiteral("make the reference"), .makesReference = 1});
+    QVERIFY(e.edits.canUndo());
+    QVERIFY(!e.edits.hasUnsavedChanges());
+    e.edits.undo();
+    e.edits.redo();
+    QCOMPARE(steps.calls, QStringList({"move 0 to 1", "move 1 to 0"}));
+    QVERIFY(!e.edits.hasUnsavedChanges());
+    steps.calls.clear();
 
     // Languages added: undo takes them off, redo hands the same files back.
     e.edits.commit({.label = QStringLiteral("add 2 languages"), .addsLanguages = 2});
