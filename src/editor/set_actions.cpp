@@ -137,6 +137,10 @@ void SetActions::openNamespace(const QString &name)
 
 void SetActions::openFolderPick(const FolderPick &pick)
 {
+    // What was left out of the set before is no news for this one.
+    if (m_message->shown() && !m_shownLeftOutText.isEmpty() && m_message->text() == m_shownLeftOutText)
+        m_message->dismiss();
+    m_shownLeftOutText.clear();
     m_leftOutText = pick.leftOutText();
     m_document->pick(pick.paths);
     emit filesChanged();
@@ -230,8 +234,10 @@ void SetActions::takeLoadResult(LoadResult &result)
     switch (result.outcome) {
     case LoadOutcome::Matched:
         commitLoadedSet(std::move(result.set));
-        if (!m_leftOutText.isEmpty())
-            emit messageRequested(std::exchange(m_leftOutText, QString()));
+        if (!m_leftOutText.isEmpty()) {
+            m_shownLeftOutText = std::exchange(m_leftOutText, QString());
+            emit messageRequested(m_shownLeftOutText);
+        }
         break;
     case LoadOutcome::Mismatch:
         emit messageRequested(m_leftOutText.isEmpty() ? mismatchText(result.set)

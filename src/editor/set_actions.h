@@ -134,6 +134,8 @@ private:
     QString m_namespace;
     /// Told once the folder's set has loaded: the languages left out.
     QString m_leftOutText;
+    /// The languages left out, as the message bar was given them.
+    QString m_shownLeftOutText;
     /// The question before closing is up, or its Save is under way.
     bool m_closePending = false;
     /// The user let the window close.

@@ -254,10 +254,13 @@ void SetActionsTest::folderOffersItsNamespaces()
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.takeFirst().first().toString(), QStringLiteral("fr lacks home.json: left out of the set"));
 
-    // Another namespace in place of a set with nothing unsaved.
+    // Another namespace in place of a set with nothing unsaved; what was
+    // left out of the last one is no longer said.
+    s.message.showError(QStringLiteral("fr lacks home.json: left out of the set"));
     QVERIFY(loadsAfter(s.session, [&] { s.sets.openNamespace("common"); }));
     QCOMPARE(namesOf(s.document), (QStringList{"en/common.json", "de/common.json", "fr/common.json"}));
     QCOMPARE(messages.count(), 0);
+    QVERIFY(!s.message.shown());
 
     // Not over unsaved changes.
     s.edit({"B", "Bd", "Bf"});
