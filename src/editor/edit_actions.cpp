@@ -93,16 +93,16 @@ void EditActions::updateUnsavedChanges()
         setEdited(unsaved);
 }
 
-bool EditActions::differsFromSaved() const
+bool EditActions::differsFromSaved(std::optional<int> at) const
 {
-    if (m_undoStack->isClean())
-        return false;
+    const int index = at.value_or(m_undoStack->index());
     const int clean = m_undoStack->cleanIndex();
+    if (clean == index)
+        return false;
     if (clean < 0)
         return true;
     // Steps that only change which file is the reference leave the files
     // as they were saved.
-    const int index = m_undoStack->index();
     for (int i = std::min(clean, index); i < std::max(clean, index); ++i) {
         if (static_cast<const StepCommand *>(m_undoStack->command(i))->step().makesReference == 0)
             return true;
@@ -134,7 +134,7 @@ void EditActions::dropSavedReset()
 {
     // Only a set with unsaved edits stays for undo while another loads, so
     // that two sets are held at once only when undo needs the first.
-    if (const EditStep *top = topStep(); top && top->closesSet && m_undoStack->cleanIndex() == m_undoStack->index() - 1)
+    if (const EditStep *top = topStep(); top && top->closesSet && !differsFromSaved(m_undoStack->index() - 1))
         startHistory();
 }
 

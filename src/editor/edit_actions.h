@@ -159,9 +159,10 @@ signals:
 
 private:
     friend class StepCommand;
-    /// The contents differ from those last saved or opened: a step other
-    /// than a change of the reference lies between them and now.
-    bool differsFromSaved() const;
+    /// The contents at position `at` of the history (now, when not given)
+    /// differ from those last saved or opened: a step other than a change
+    /// of the reference lies between the two positions.
+    bool differsFromSaved(std::optional<int> at = std::nullopt) const;
     /// Adds a step just done; false for a step that changed no place.
     bool pushStep(EditStep step, Mark mark);
     /// Puts the places of `step` in their state before it (or after it).

@@ -94,6 +94,7 @@ private slots:
     void deleteOffersTheUndoOfItsOwnStep();
     void addRevealsWhatItAdded();
     void setStepsGoBackToTheSetController();
+    void savedSetClosedAfterAnotherReferenceGoesAtTheNextLoad();
     void editSheetBackendHoldsTheTextItWasRaisedFor();
 };
 
@@ -228,6 +229,21 @@ void EditActionsTest::setStepsGoBackToTheSetController()
     QVERIFY(!e.fixture.document.isOpen());
     e.edits.redo(); // nothing left, and no set open
     QCOMPARE(steps.calls, QStringList({"close", "reopen", "take 2", "append /x/fr.json,/x/it.json", "close"}));
+}
+
+void EditActionsTest::savedSetClosedAfterAnotherReferenceGoesAtTheNextLoad()
+{
+    Edits e;
+    RecordingSetSteps steps(e.fixture.document);
+    e.edits.setSetSteps(&steps);
+    e.edits.commit({.label = QStringLiteral("make the reference"), .makesReference = 1});
+    EditStep reset{.label = QStringLiteral("reset"), .closesSet = true};
+    steps.closeSet(reset);
+    e.edits.commit(std::move(reset));
+
+    // What it closed is on disk: the next load need not hold it for undo.
+    e.edits.dropSavedReset();
+    QVERIFY(!e.edits.canUndo());
 }
 
 void EditActionsTest::editSheetBackendHoldsTheTextItWasRaisedFor()
