@@ -28,6 +28,13 @@ ActionButton {
     Menu {
         id: menu
         objectName: "namespaceMenu"
+        // As wide as its longest name, so that no name is cut short.
+        width: {
+            let widest = 200
+            for (let i = 0; i < count; ++i)
+                widest = Math.max(widest, itemAt(i).implicitWidth)
+            return widest + leftPadding + rightPadding
+        }
 
         Instantiator {
             model: button.namespaces
