@@ -77,7 +77,7 @@ void setIconAfterFirstFrame(QQmlApplicationEngine &engine)
     }
 }
 
-/// The command line: `tallywick [--open-anyway] [FILE...]`, with --help and --version.
+/// The command line: `tallywick [--open-anyway] [FILE...|FOLDER]`, with --help and --version.
 void describeCommandLine(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("An editor for sets of JSON language files"));
@@ -85,8 +85,10 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({QStringLiteral("open-anyway"),
                       QStringLiteral("Open the files even where their groups differ from the reference's.")});
-    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Language files to open, the reference first."),
-                                 QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Language files to open, the reference first; or one folder, "
+                                                "whose set opens."),
+                                 QStringLiteral("[FILE...|FOLDER]"));
 }
 
 void nameApplication()

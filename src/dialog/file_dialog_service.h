@@ -13,6 +13,9 @@ namespace tallywick {
 /// What the open handler asks of the file-open dialog.
 struct FileDialogOptions
 {
+    /// One folder is picked rather than files (the dialog's directory
+    /// mode; the other options do not apply).
+    bool folder = false;
     bool multipleSelection = true;
     bool filesOnly = true;
     QString filterLabel = QStringLiteral("json-files");
@@ -40,8 +43,9 @@ public:
     virtual ~FileDialogService() = default;
 
     /// Raises the dialog and returns at once. `done` runs later on the
-    /// user-interface thread with the full paths of the picked files, in the
-    /// order the dialog gives them, or an empty list when the user cancelled.
+    /// user-interface thread with the full paths of the picked files (or of
+    /// the one folder picked), in the order the dialog gives them, or an
+    /// empty list when the user cancelled.
     virtual void pickFiles(const FileDialogOptions &options, Done done) = 0;
 
     /// Asks whether to save the changes to `setName` before the window

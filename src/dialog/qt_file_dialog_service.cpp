@@ -41,13 +41,19 @@ void QtFileDialogService::pickFiles(const FileDialogOptions &options, Done done)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("tallywick"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(options.multipleSelection ? QFileDialog::ExistingFiles
-                                                  : QFileDialog::ExistingFile);
-    QStringList patterns;
-    for (const QString &extension : options.extensions)
-        patterns << QStringLiteral("*.") + extension;
-    dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(options.filterLabel, patterns.join(u' ')));
-    dialog->setLabelText(QFileDialog::Accept, options.confirmText);
+    if (options.folder) {
+        // A folder and not files: QFileDialog picks either in one mode, never both.
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        dialog->setFileMode(options.multipleSelection ? QFileDialog::ExistingFiles
+                                                      : QFileDialog::ExistingFile);
+        QStringList patterns;
+        for (const QString &extension : options.extensions)
+            patterns << QStringLiteral("*.") + extension;
+        dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(options.filterLabel, patterns.join(u' ')));
+        dialog->setLabelText(QFileDialog::Accept, options.confirmText);
+    }
 
     // Modal over the editor's window: the window takes no input while the
     // dialog is up (so "open" cannot raise a second one), and the window

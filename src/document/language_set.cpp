@@ -9,6 +9,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tallywick {
 
@@ -324,6 +325,28 @@ LoadedSet LanguageSet::takeLanguages(int count)
     *m_fileNames = displayNames(*m_files);
     endSetChange();
     return set;
+}
+
+void LanguageSet::moveLanguage(int from, int to)
+{
+    if (!m_files || !m_fileNames || !m_contents || from == to || from < 0 || to < 0
+        || from >= int(m_contents->size()) || to >= int(m_contents->size()) || m_files->size() != qsizetype(m_contents->size()))
+        return;
+    emit aboutToReplace();
+    m_files->move(from, to);
+    m_fileNames->move(from, to);
+    // Each content is moved into its new place: swapping two trees on
+    // storages of their own would copy them.
+    std::vector<int> order(m_contents->size());
+    std::iota(order.begin(), order.end(), 0);
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, from);
+    std::vector<boost::json::object> moved;
+    moved.reserve(m_contents->size());
+    for (const int i : order)
+        moved.emplace_back(std::move((*m_contents)[std::size_t(i)]));
+    *m_contents = std::move(moved);
+    endSetChange();
 }
 
 QStringList LanguageSet::textsAt(const KeyRef &place) const

@@ -101,6 +101,10 @@ public:
     void appendLanguages(LoadedSet &&set);
     /// Takes the last `count` languages off (never the reference).
     LoadedSet takeLanguages(int count);
+    /// Moves language `from` to position `to`, the others keeping their
+    /// order: to 0 it becomes the reference. The contents are moved, not
+    /// copied.
+    void moveLanguage(int from, int to);
 
     // Reading.
 

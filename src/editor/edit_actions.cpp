@@ -85,7 +85,7 @@ void EditActions::setEdited(bool edited)
 
 void EditActions::updateUnsavedChanges()
 {
-    const bool unsaved = m_document->isOpen() && m_document->contents() && !m_session->isLoading() && !m_undoStack->isClean();
+    const bool unsaved = m_document->isOpen() && m_document->contents() && !m_session->isLoading() && differsFromSaved();
     if (unsaved != m_hasUnsavedChanges) {
         m_hasUnsavedChanges = unsaved;
         emit hasUnsavedChangesChanged();
@@ -93,6 +93,23 @@ void EditActions::updateUnsavedChanges()
     // Only a mark that is to come waits for its timer; one to go goes now.
     if (!unsaved || !m_editedMarkTimer.isActive())
         setEdited(unsaved);
+}
+
+bool EditActions::differsFromSaved(std::optional<int> at) const
+{
+    const int index = at.value_or(m_undoStack->index());
+    const int clean = m_undoStack->cleanIndex();
+    if (clean == index)
+        return false;
+    if (clean < 0)
+        return true;
+    // Steps that only change which file is the reference leave the files
+    // as they were saved.
+    for (int i = std::min(clean, index); i < std::max(clean, index); ++i) {
+        if (static_cast<const StepCommand *>(m_undoStack->command(i))->step().makesReference == 0)
+            return true;
+    }
+    return false;
 }
 
 void EditActions::markUnsaved()
@@ -119,7 +136,7 @@ void EditActions::dropSavedReset()
 {
     // Only a set with unsaved edits stays for undo while another loads, so
     // that two sets are held at once only when undo needs the first.
-    if (const EditStep *top = topStep(); top && top->closesSet && m_undoStack->cleanIndex() == m_undoStack->index() - 1)
+    if (const EditStep *top = topStep(); top && top->closesSet && !differsFromSaved(m_undoStack->index() - 1))
         startHistory();
 }
 
@@ -152,7 +169,7 @@ void EditActions::commit(EditStep step, const Commit &how)
 
 bool EditActions::pushStep(EditStep step, Mark mark)
 {
-    if (!step.closesSet && step.places.empty() && step.addsLanguages == 0)
+    if (!step.closesSet && step.places.empty() && step.addsLanguages == 0 && step.makesReference == 0)
         return false; // the change changed nothing
     // Undone steps go with this one, and the saved state with them when
     // one of them held it: the stack sees to both.
@@ -206,6 +223,8 @@ void EditActions::undoStep(EditStep &step)
         m_setSteps->reopenSet(step);
     else if (step.addsLanguages > 0)
         step.languages = m_setSteps->takeLanguages(step.addsLanguages);
+    else if (step.makesReference > 0)
+        m_setSteps->moveLanguage(0, step.makesReference);
     else
         applyPlaces(step, false);
 }
@@ -217,6 +236,8 @@ void EditActions::redoStep(EditStep &step)
     } else if (step.addsLanguages > 0 && step.languages) {
         m_setSteps->appendLanguages(std::move(*step.languages));
         step.languages.reset();
+    } else if (step.makesReference > 0) {
+        m_setSteps->moveLanguage(step.makesReference, 0);
     } else {
         applyPlaces(step, true);
     }

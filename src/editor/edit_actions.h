@@ -41,6 +41,10 @@ struct EditStep
     /// while the step is undone.
     int addsLanguages = 0;
     std::optional<LoadedSet> languages{};
+    /// The language the step made the reference (it was at this position);
+    /// 0 for none. Which file is the reference is how the set is shown, not
+    /// what it holds: the step leaves the unsaved changes as they were.
+    int makesReference = 0;
 };
 
 /// What takes back and does again the steps that change the whole set (a
@@ -55,6 +59,8 @@ public:
     /// Appends `set`'s files to the open set, or takes the last `count` off.
     virtual void appendLanguages(LoadedSet &&set) = 0;
     virtual LoadedSet takeLanguages(int count) = 0;
+    /// Moves language `from` to position `to` (to 0: the reference).
+    virtual void moveLanguage(int from, int to) = 0;
 };
 
 /// The edits of the open set's contents and their history: the edit sheet's
@@ -153,6 +159,10 @@ signals:
 
 private:
     friend class StepCommand;
+    /// The contents at position `at` of the history (now, when not given)
+    /// differ from those last saved or opened: a step other than a change
+    /// of the reference lies between the two positions.
+    bool differsFromSaved(std::optional<int> at = std::nullopt) const;
     /// Adds a step just done; false for a step that changed no place.
     bool pushStep(EditStep step, Mark mark);
     /// Puts the places of `step` in their state before it (or after it).

@@ -54,6 +54,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_sets, &SetActions::messageRequested, this, &MyHomePageState::messageRequested);
     connect(m_sets, &SetActions::closeApproved, this, &MyHomePageState::closeApproved);
     connect(m_sets, &SetActions::addLanguageSheetRequested, this, &MyHomePageState::addLanguageSheetRequested);
+    connect(m_sets, &SetActions::namespaceChoiceRequested, this, &MyHomePageState::namespaceChoiceRequested);
+    connect(m_sets, &SetActions::folderChanged, this, &MyHomePageState::folderChanged);
     // A search or "missing" step without a current row starts at the top of
     // the list's view.
     m_groupView->setViewTop([this] { return m_groupList->placeAtOffset(m_scrollKeeper->offset()); });

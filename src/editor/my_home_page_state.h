@@ -136,6 +136,11 @@ class MyHomePageState : public QObject
     Q_PROPERTY(bool plusShown READ plusShown NOTIFY setChanged)
     /// The floating "+" is enabled.
     Q_PROPERTY(bool plusEnabled READ plusEnabled NOTIFY filesChanged)
+    /// The namespaces of the folder opened last, to choose among; empty
+    /// where there is no choice.
+    Q_PROPERTY(QStringList folderNamespaces READ folderNamespaces NOTIFY folderChanged)
+    /// The folder's namespace that is open; empty for none.
+    Q_PROPERTY(QString folderNamespace READ folderNamespace NOTIFY folderChanged)
 
     // Colour roles of the present look (the look's).
     Q_PROPERTY(QColor accent READ accent NOTIFY isDarkModeChanged)
@@ -494,6 +499,17 @@ public:
     /// unsaved changes. Anything else (a folder, a file that is not JSON, a
     /// set with unsaved changes to close) opens nothing and says why.
     Q_INVOKABLE void openDropped(const QList<QUrl> &urls) { m_sets->openDropped(urls); }
+    /// "open folder": raises the dialog in its folder mode and opens the set
+    /// the folder holds, or offers its namespaces. Returns at once.
+    Q_INVOKABLE void openFolder() { m_sets->openFolder(); }
+    QStringList folderNamespaces() const { return m_sets->folderNamespaces(); }
+    QString folderNamespace() const { return m_sets->folderNamespace(); }
+    /// Opens namespace `name` of the folder, in place of an open set that
+    /// has no unsaved changes.
+    Q_INVOKABLE void openNamespace(const QString &name) { m_sets->openNamespace(name); }
+    /// Makes language `index` the reference: a step of the history that
+    /// leaves the unsaved changes as they were.
+    Q_INVOKABLE void makeReference(int index) { m_sets->makeReference(index); }
     /// Reads and checks the files in `files`, then installs the set in one
     /// step. Emits loadFinished when it has ended, whatever the outcome.
     void loadData() { m_sets->loadData(); }
@@ -578,6 +594,9 @@ signals:
     void downloadSheetRequested();
     /// Raises the sheet that adds a language.
     void addLanguageSheetRequested();
+    /// A folder with several namespaces is being opened: the page offers them.
+    void namespaceChoiceRequested();
+    void folderChanged();
 
 private:
     SheetEditors *m_sheetEditors = new SheetEditors(this);

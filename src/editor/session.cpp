@@ -53,7 +53,7 @@ void FileSession::setLoading(bool loading)
     emit isLoadingChanged();
 }
 
-bool FileSession::pick(std::function<void(const QStringList &paths)> then)
+bool FileSession::pick(std::function<void(const QStringList &paths)> then, const FileDialogOptions &options)
 {
     FileDialogService *service = fileDialogService();
     if (!service)
@@ -61,7 +61,7 @@ bool FileSession::pick(std::function<void(const QStringList &paths)> then)
     m_isPicking = true;
     qCDebug(lcDialog) << "file-open dialog raised";
     QPointer<FileSession> self(this);
-    service->pickFiles(FileDialogOptions{}, [self, then = std::move(then)](const QStringList &paths) {
+    service->pickFiles(options, [self, then = std::move(then)](const QStringList &paths) {
         qCDebug(lcDialog) << "file-open dialog picked" << paths.size() << "files";
         if (!self)
             return;

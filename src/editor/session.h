@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/console_lines.h"
+#include "dialog/file_dialog_service.h"
 
 #include <QObject>
 #include <QStringList>
@@ -62,9 +63,9 @@ public:
     /// standard streams unless given another.
     void setLinePrinter(console::Printer printer);
 
-    /// Raises the file-open dialog and hands its pick to `then`. False, with
-    /// nothing raised, when there is no dialog.
-    bool pick(std::function<void(const QStringList &paths)> then);
+    /// Raises the file-open dialog (with `options`) and hands its pick to
+    /// `then`. False, with nothing raised, when there is no dialog.
+    bool pick(std::function<void(const QStringList &paths)> then, const FileDialogOptions &options = {});
 
     /// Reads and checks the set `paths` on other threads, following its
     /// progress. Once it has ended, unless a new generation began meanwhile,

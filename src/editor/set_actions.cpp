@@ -65,10 +65,10 @@ void SetActions::openFiles()
     pickThen([this](const QStringList &paths) { openPaths(paths); });
 }
 
-void SetActions::pickThen(std::function<void(const QStringList &)> then)
+void SetActions::pickThen(std::function<void(const QStringList &)> then, const FileDialogOptions &options)
 {
     // The session, a child of the state, drops a pick that comes after it.
-    const bool raised = m_session->pick(std::move(then));
+    const bool raised = m_session->pick(std::move(then), options);
     if (!raised)
         emit messageRequested(QStringLiteral("Cannot open files: the file dialog is not available"));
 }
@@ -77,6 +77,11 @@ void SetActions::openPaths(const QStringList &paths)
 {
     if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
         return;
+    if (paths.size() == 1 && QFileInfo(paths.front()).isDir()) {
+        openFolderPath(paths.front());
+        return;
+    }
+    forgetFolder();
     // `files` holds the pick from the moment the dialog closes.
     m_document->pick(paths);
     emit filesChanged();
@@ -108,12 +113,105 @@ void SetActions::openRejectedSet()
     commitLoadedSet(std::move(set));
 }
 
+// ---- Opening a folder: the set it holds, and its namespaces
+
+void SetActions::openFolder()
+{
+    if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
+        return;
+    // A cancelled pick opens nothing and says nothing.
+    pickThen([this](const QStringList &paths) {
+        if (!paths.isEmpty())
+            openFolderPath(paths.front());
+    }, FileDialogOptions{.folder = true});
+}
+
+void SetActions::openFolderPath(const QString &folder)
+{
+    if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
+        return;
+    FolderSet found = findFolderSet(folder);
+    if (!found.ok()) {
+        emit messageRequested(found.error);
+        return;
+    }
+    m_folder = std::move(found);
+    m_namespace.clear();
+    if (!m_folder->languageFolders) {
+        emit folderChanged();
+        openFolderPick(pickFromFolder(*m_folder));
+    } else if (m_folder->namespaces.size() == 1) {
+        openNamespace(m_folder->namespaces.front());
+    } else {
+        emit folderChanged();
+        emit namespaceChoiceRequested();
+    }
+}
+
+QStringList SetActions::folderNamespaces() const
+{
+    return m_folder && m_folder->namespaces.size() > 1 ? m_folder->namespaces : QStringList();
+}
+
+void SetActions::openNamespace(const QString &name)
+{
+    if (!m_folder || !m_folder->namespaces.contains(name) || m_session->isLoading() || m_session->isPicking())
+        return;
+    if (!leaveSavedSet(QStringLiteral("another namespace")))
+        return;
+    m_namespace = name;
+    emit folderChanged();
+    openFolderPick(pickFromFolder(*m_folder, name));
+}
+
+void SetActions::openFolderPick(const FolderPick &pick)
+{
+    // What was left out of the set before is no news for this one.
+    if (m_message->shown() && !m_shownLeftOutText.isEmpty() && m_message->text() == m_shownLeftOutText)
+        m_message->dismiss();
+    m_shownLeftOutText.clear();
+    m_leftOutText = pick.leftOutText();
+    m_document->pick(pick.paths);
+    emit filesChanged();
+    loadData();
+}
+
+void SetActions::forgetFolder()
+{
+    m_leftOutText.clear();
+    if (!m_folder && m_namespace.isEmpty())
+        return;
+    m_folder.reset();
+    m_namespace.clear();
+    emit folderChanged();
+}
+
+bool SetActions::leaveSavedSet(const QString &what)
+{
+    // What the open set holds is on disk, unless it has unsaved changes.
+    if (!m_document->isOpen())
+        return true;
+    if (m_edits->hasUnsavedChanges()) {
+        emit messageRequested(QStringLiteral("Save or reset the open set before opening %1").arg(what));
+        return false;
+    }
+    dropSet();
+    return true;
+}
+
 void SetActions::openDropped(const QList<QUrl> &urls)
 {
     if (urls.isEmpty())
         return;
     if (m_session->isLoading() || m_session->isPicking()) {
         emit messageRequested(QStringLiteral("Wait until the files being opened are open"));
+        return;
+    }
+    // One folder dropped alone opens the set it holds.
+    if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isDir()) {
+        const QString folder = QFileInfo(urls.front().toLocalFile()).absoluteFilePath();
+        if (leaveSavedSet(QStringLiteral("other files")))
+            openFolderPath(folder);
         return;
     }
     QStringList paths;
@@ -127,7 +225,7 @@ void SetActions::openDropped(const QList<QUrl> &urls)
         const QFileInfo info(path);
         const QString name = json::escapedForMessage(info.fileName().isEmpty() ? path : info.fileName());
         if (info.isDir()) {
-            emit messageRequested(QStringLiteral("%1 is a folder: drop the JSON language files in it").arg(name));
+            emit messageRequested(QStringLiteral("%1 is a folder: drop one folder alone, or JSON language files").arg(name));
             return;
         }
         if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
@@ -136,15 +234,8 @@ void SetActions::openDropped(const QList<QUrl> &urls)
         }
         paths << info.absoluteFilePath();
     }
-    // What the open set holds is on disk, unless it has unsaved changes.
-    if (m_document->isOpen()) {
-        if (m_edits->hasUnsavedChanges()) {
-            emit messageRequested(QStringLiteral("Save or reset the open set before opening other files"));
-            return;
-        }
-        dropSet();
-    }
-    openPaths(paths);
+    if (leaveSavedSet(QStringLiteral("other files")))
+        openPaths(paths);
 }
 
 void SetActions::loadData()
@@ -174,11 +265,17 @@ void SetActions::takeLoadResult(LoadResult &result)
     switch (result.outcome) {
     case LoadOutcome::Matched:
         commitLoadedSet(std::move(result.set));
+        if (!m_leftOutText.isEmpty()) {
+            m_shownLeftOutText = std::exchange(m_leftOutText, QString());
+            emit messageRequested(m_shownLeftOutText);
+        }
         break;
     case LoadOutcome::Mismatch: {
         // The set shows rejected, as ever, and the message offers to open it
         // all the same.
-        const QString text = mismatchText(result.set);
+        const QString text = m_leftOutText.isEmpty() ? mismatchText(result.set)
+                                                     : mismatchText(result.set) + QLatin1Char('\n') + m_leftOutText;
+        m_leftOutText.clear();
         emit messageRequested(text);
         QStringList files = result.set.files;
         commitRejectedSet(std::move(result.set));
@@ -501,6 +598,30 @@ void SetActions::appendLanguages(LoadedSet &&set)
     for (qsizetype i = 0; i < set.files.size(); ++i)
         m_sheetEditors->appendValueText();
     m_document->appendLanguages(std::move(set));
+    m_groups->noteContentsChanged();
+    emit filesChanged();
+    emit setChanged();
+}
+
+void SetActions::makeReference(int index)
+{
+    if (!m_document->isOpen() || m_session->isLoading() || index <= 0 || index >= m_document->languageCount())
+        return;
+    moveLanguage(index, 0);
+    const QString name = json::escapedForMessage(m_document->fileNames()->value(0));
+    m_edits->commit({.label = QStringLiteral("make \"%1\" the reference").arg(name), .makesReference = index},
+                    {.offer = QStringLiteral("%1 is the reference").arg(name)});
+}
+
+void SetActions::moveLanguage(int from, int to)
+{
+    if (!m_document->isOpen() || !m_sheetEditors->valueTexts())
+        return;
+    m_sheetEditors->moveValueText(from, to);
+    m_document->moveLanguage(from, to);
+    // The groups open stay open; those the new reference lacks go, and
+    // those it adds come closed.
+    m_groups->dropGoneGroups();
     m_groups->noteContentsChanged();
     emit filesChanged();
     emit setChanged();

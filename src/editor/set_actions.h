@@ -2,6 +2,8 @@
 #pragma once
 
 #include "editor/edit_actions.h"
+#include "dialog/file_dialog_service.h"
+#include "editor/folder_set.h"
 
 #include <QList>
 #include <QObject>
@@ -9,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace tallywick {
 
@@ -36,8 +39,8 @@ public:
     bool openEnabled() const;
     /// Raises the file-open dialog and opens its pick.
     void openFiles();
-    /// Opens `paths` as if they were picked in the dialog. Does nothing
-    /// while "open" is off.
+    /// Opens `paths` as if they were picked in the dialog; one folder opens
+    /// the set it holds (`openFolderPath`). Does nothing while "open" is off.
     void openPaths(const QStringList &paths);
     /// Opens `paths` as openPaths does, and where their groups differ opens
     /// the set anyway, as "Open anyway" does (`tallywick --open-anyway`).
@@ -49,9 +52,26 @@ public:
     /// stays as it is. Does nothing unless the last load was such a set and
     /// it is still on screen.
     void openAnyway();
-    /// Files dropped on the window: JSON files open as a set; anything else
-    /// opens nothing and says why.
+    /// Files dropped on the window: JSON files open as a set, one folder
+    /// the set it holds; anything else opens nothing and says why.
     void openDropped(const QList<QUrl> &urls);
+
+    /// "open folder": raises the dialog in its folder mode and opens the
+    /// set in the folder picked.
+    void openFolder();
+    /// Opens the set that `folder` holds (see `findFolderSet`): at once,
+    /// or, where its language folders hold several namespaces, once one is
+    /// chosen (`namespaceChoiceRequested`, then `openNamespace`). A folder
+    /// without a set opens nothing and says why.
+    void openFolderPath(const QString &folder);
+    /// The namespaces of the folder opened last, while its sets are the
+    /// ones opened; empty where there is no choice.
+    QStringList folderNamespaces() const;
+    /// The namespace open, or being opened; empty for none.
+    QString folderNamespace() const { return m_namespace; }
+    /// Opens namespace `name` of the folder, in place of an open set that
+    /// has no unsaved changes.
+    void openNamespace(const QString &name);
     /// Reads and checks the picked files, then installs the set in one step.
     void loadData();
     /// Installs a set that loaded and matched, or one whose groups did not
@@ -79,6 +99,11 @@ public:
     void reopenSet(EditStep &step) override;
     void appendLanguages(LoadedSet &&set) override;
     LoadedSet takeLanguages(int count) override;
+    void moveLanguage(int from, int to) override;
+
+    /// Makes language `index` the reference, as a step of the history that
+    /// leaves the unsaved changes as they were.
+    void makeReference(int index);
 
 signals:
     void filesChanged();
@@ -86,11 +111,22 @@ signals:
     void messageRequested(const QString &text);
     void closeApproved();
     void addLanguageSheetRequested();
+    /// A folder with several namespaces is being opened: one is to be chosen.
+    void namespaceChoiceRequested();
+    /// `folderNamespaces` or `folderNamespace` changed.
+    void folderChanged();
 
 private:
     /// Raises the file dialog and hands its pick to `then`.
-    void pickThen(std::function<void(const QStringList &)> then);
+    void pickThen(std::function<void(const QStringList &)> then, const FileDialogOptions &options = {});
     void setFilesAbsent();
+    /// Opens `pick`, a set of the folder, as "open" opens files.
+    void openFolderPick(const FolderPick &pick);
+    /// Forgets the folder: a set that is not one of its own is opened.
+    void forgetFolder();
+    /// An open set goes without a step, when it has nothing unsaved; else
+    /// says why it stays (with `what` is opened) and returns false.
+    bool leaveSavedSet(const QString &what);
     void takeLoadResult(LoadResult &result);
     void joinReadLanguages(LoadResult &result, quint64 generation);
     /// Back to no set open, the set forgotten.
@@ -113,6 +149,13 @@ private:
     quint64 m_openAnywayOffer = 0;
     /// The load under way opens its set even where the groups differ.
     bool m_openAnywayNext = false;
+    /// The folder whose sets are opened, and the namespace chosen.
+    std::optional<FolderSet> m_folder;
+    QString m_namespace;
+    /// Told once the folder's set has loaded: the languages left out.
+    QString m_leftOutText;
+    /// The languages left out, as the message bar was given them.
+    QString m_shownLeftOutText;
     /// The question before closing is up, or its Save is under way.
     bool m_closePending = false;
     /// The user let the window close.

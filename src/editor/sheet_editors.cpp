@@ -62,6 +62,15 @@ void SheetEditors::appendValueText()
         m_valueTexts->push_back(new TextEditor(this));
 }
 
+void SheetEditors::moveValueText(int from, int to)
+{
+    if (!m_valueTexts || from < 0 || to < 0 || from >= int(m_valueTexts->size()) || to >= int(m_valueTexts->size()))
+        return;
+    TextEditor *editor = (*m_valueTexts)[std::size_t(from)];
+    m_valueTexts->erase(m_valueTexts->begin() + from);
+    m_valueTexts->insert(m_valueTexts->begin() + to, editor);
+}
+
 void SheetEditors::truncateValueTexts(std::size_t count)
 {
     if (!m_valueTexts || count >= m_valueTexts->size())

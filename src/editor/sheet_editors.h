@@ -59,6 +59,8 @@ public:
     /// Keeps the first `count` value editors; those after them go once the
     /// event loop turns, since a sheet may still show them this turn.
     void truncateValueTexts(std::size_t count);
+    /// Value editor `from` goes to position `to` with its language.
+    void moveValueText(int from, int to);
 
 signals:
     void addPathChanged();

@@ -45,6 +45,8 @@ target_sources(tallywick_core PRIVATE
 target_sources(tallywick_document PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/load_set.h
     ${CMAKE_CURRENT_LIST_DIR}/load_set.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/folder_set.h
+    ${CMAKE_CURRENT_LIST_DIR}/folder_set.cpp
     ${CMAKE_CURRENT_LIST_DIR}/console_lines.h
     ${CMAKE_CURRENT_LIST_DIR}/console_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nested_rows.h

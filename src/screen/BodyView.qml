@@ -47,6 +47,8 @@ Item {
 
     /// "+ lang" of the language header.
     signal addLanguageClicked()
+    /// "Make reference" in the menu of language `index`'s header cell.
+    signal makeReferenceClicked(int index)
 
     /// Widths of the key column and of every value column, from the width
     /// the columns share: the body's, less the vertical scrollbar while the
@@ -88,6 +90,7 @@ Item {
         columnOffset: body.columnOffset
         sideways: body.sideways
         onAddLanguageClicked: body.addLanguageClicked()
+        onMakeReferenceClicked: (index) => body.makeReferenceClicked(index)
     }
 
     ListView {

@@ -4,7 +4,8 @@ import Tallywick
 
 // The language header: one cell for the edited mark and "+ lang", then one
 // cell per language file with its display name and how much of the
-// reference's texts it holds. The first cell is as wide as the key column,
+// reference's texts it holds; a click on a language's cell opens its menu
+// (make it the reference). The first cell is as wide as the key column,
 // each language's `cellWidth`, so that every language's texts stand under
 // its name. The language cells scroll sideways with the value columns; the
 // first cell stays.
@@ -38,6 +39,22 @@ Rectangle {
 
     /// "+ lang" was pressed.
     signal addLanguageClicked()
+    /// "Make reference" was chosen in the menu of language `index`.
+    signal makeReferenceClicked(int index)
+
+    /// Opens the menu of language `index` below its cell.
+    function openLanguageMenu(index, cell) {
+        if (!languageMenu.item)
+            languageMenu.setSource(Qt.resolvedUrl("LanguageMenu.qml"))
+        languageMenu.item.openFor(index, cell)
+    }
+
+    // Built from its file at the first click on a cell.
+    Loader { id: languageMenu }
+    Connections {
+        target: languageMenu.item
+        function onMakeReference(index) { header.makeReferenceClicked(index) }
+    }
 
     height: 50
     color: look.headerFill
@@ -100,6 +117,13 @@ Rectangle {
                     height: header.height
 
                     readonly property var ownGroups: header.groupsOnlyInFiles[cell.index] ?? []
+
+                    MouseArea {
+                        anchors.fill: parent
+                        acceptedButtons: Qt.LeftButton | Qt.RightButton
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: header.openLanguageMenu(cell.index, cell)
+                    }
 
                     Rectangle {
                         x: 10

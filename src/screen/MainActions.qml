@@ -4,9 +4,10 @@ import Tallywick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The action row: open, save, reset, search, the search field while search
-// is on, the "missing" filter with its count while it is on, and the
-// darkmode switch.
+// The action row: open, open folder (with the folder's namespaces where it
+// offers a choice), save, reset, search, the search field while search is
+// on, the "missing" filter with its count while it is on, and the darkmode
+// switch.
 Row {
     id: row
 
@@ -21,8 +22,14 @@ Row {
     required property bool saveEnabled
     required property bool resetEnabled
     required property bool searchEnabled
+    /// The namespaces of the folder opened last, and the one open.
+    property var namespaces: []
+    property string currentNamespace: ""
 
     signal openClicked()
+    signal openFolderClicked()
+    /// A namespace of the folder was chosen.
+    signal namespaceChosen(string name)
     signal saveClicked()
     signal resetClicked()
     /// The "search" button, Ctrl+F where search is off, Esc in the field.
@@ -60,12 +67,42 @@ Row {
             missingButton.forceActiveFocus(Qt.ShortcutFocusReason)
     }
 
+    /// Opens the menu of the folder's namespaces, once the row has placed
+    /// the button that the menu opens below.
+    function offerNamespaces() {
+        Qt.callLater(() => namespaceLoader.item?.offer())
+    }
+
     ActionButton {
         objectName: "openButton"
         text: "open"
         look: row.look
         enabled: row.openEnabled
         onClicked: row.openClicked()
+    }
+    ActionButton {
+        objectName: "openFolderButton"
+        text: "open folder"
+        look: row.look
+        enabled: row.openEnabled
+        onClicked: row.openFolderClicked()
+    }
+    // Only a folder of namespaces builds it, from its file.
+    Loader {
+        id: namespaceLoader
+        anchors.verticalCenter: parent.verticalCenter
+        active: row.namespaces.length > 0
+        visible: active
+        onActiveChanged: {
+            if (active)
+                setSource(Qt.resolvedUrl("NamespaceButton.qml"), { look: row.look })
+        }
+    }
+    Binding { target: namespaceLoader.item; property: "namespaces"; value: row.namespaces; when: namespaceLoader.item !== null }
+    Binding { target: namespaceLoader.item; property: "current"; value: row.currentNamespace; when: namespaceLoader.item !== null }
+    Connections {
+        target: namespaceLoader.item
+        function onChosen(name) { row.namespaceChosen(name) }
     }
     ActionButton {
         objectName: "saveButton"

@@ -53,7 +53,11 @@ Item {
                 saveEnabled: editor.saveEnabled
                 resetEnabled: editor.resetEnabled
                 searchEnabled: editor.searchEnabled
+                namespaces: editor.folderNamespaces
+                currentNamespace: editor.folderNamespace
                 onOpenClicked: editor.openFiles()
+                onOpenFolderClicked: editor.openFolder()
+                onNamespaceChosen: (name) => editor.openNamespace(name)
                 onSaveClicked: editor.save()
                 onResetClicked: editor.reset()
                 onSearchClicked: editor.searchSwitch()
@@ -87,6 +91,7 @@ Item {
         // The floating "+" with as much room above it as below.
         bottomReserve: plus.item?.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
         onAddLanguageClicked: editor.addLanguagePressed()
+        onMakeReferenceClicked: (index) => editor.makeReference(index)
     }
     // A set just opened: the keys go to its list.
     Connections {
@@ -199,6 +204,7 @@ Item {
             page.buildSheet(addSheet, "AddGroupOrStringSheet.qml", { backend: editor.addSheet })
             addSheet.item.openSheet()
         }
+        function onNamespaceChoiceRequested() { actions.offerNamespaces() }
         function onAddLanguageSheetRequested() {
             page.buildSheet(languageSheet, "AddLanguageSheet.qml", { backend: editor.addLanguageSheet })
             languageSheet.item.openSheet()
@@ -221,6 +227,12 @@ Item {
         sequences: [StandardKey.Open]
         enabled: editor.openEnabled && !page.sheetOpen
         onActivated: editor.openFiles()
+    }
+    Shortcut {
+        objectName: "openFolderShortcut"
+        sequences: ["Ctrl+Shift+O"]
+        enabled: editor.openEnabled && !page.sheetOpen
+        onActivated: editor.openFolder()
     }
     Shortcut {
         sequences: [StandardKey.Save]

@@ -33,7 +33,8 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: "Press \u201copen\u201d (Ctrl+O) and pick the JSON files of one set, the reference language "
-              + "first, or drop the files on this window."
+              + "first, or \u201copen folder\u201d (Ctrl+Shift+O) for the folder that holds them, or drop "
+              + "the files or the folder on this window."
         font.pixelSize: 15
         color: hint.ink
         opacity: 0.8

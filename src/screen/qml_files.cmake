@@ -20,6 +20,8 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/MainKeyContent.qml
     ${CMAKE_CURRENT_LIST_DIR}/StringRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/DeleteQuestion.qml
+    ${CMAKE_CURRENT_LIST_DIR}/NamespaceButton.qml
+    ${CMAKE_CURRENT_LIST_DIR}/LanguageMenu.qml
 
     ${CMAKE_CURRENT_LIST_DIR}/CellToolTip.qml
     ${CMAKE_CURRENT_LIST_DIR}/KeyColumnHandle.qml)

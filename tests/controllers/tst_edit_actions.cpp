@@ -75,6 +75,7 @@ public:
         set.files << QStringLiteral("/x/fr.json") << QStringLiteral("/x/it.json");
         return set;
     }
+    void moveLanguage(int from, int to) override { calls << QStringLiteral("move %1 to %2").arg(from).arg(to); }
     QStringList calls;
 
 private:
@@ -93,6 +94,7 @@ private slots:
     void deleteOffersTheUndoOfItsOwnStep();
     void addRevealsWhatItAdded();
     void setStepsGoBackToTheSetController();
+    void savedSetClosedAfterAnotherReferenceGoesAtTheNextLoad();
     void editSheetBackendHoldsTheTextItWasRaisedFor();
 };
 
@@ -196,6 +198,17 @@ void EditActionsTest::setStepsGoBackToTheSetController()
     RecordingSetSteps steps(e.fixture.document);
     e.edits.setSetSteps(&steps);
 
+    // Another reference: undo moves it back, redo moves it again; it leaves
+    // the files as they were saved.
+    e.edits.commit({.label = QStringLiteral("make the reference"), .makesReference = 1});
+    QVERIFY(e.edits.canUndo());
+    QVERIFY(!e.edits.hasUnsavedChanges());
+    e.edits.undo();
+    e.edits.redo();
+    QCOMPARE(steps.calls, QStringList({"move 0 to 1", "move 1 to 0"}));
+    QVERIFY(!e.edits.hasUnsavedChanges());
+    steps.calls.clear();
+
     // Languages added: undo takes them off, redo hands the same files back.
     e.edits.commit({.label = QStringLiteral("add 2 languages"), .addsLanguages = 2});
     e.edits.undo();
@@ -216,6 +229,21 @@ void EditActionsTest::setStepsGoBackToTheSetController()
     QVERIFY(!e.fixture.document.isOpen());
     e.edits.redo(); // nothing left, and no set open
     QCOMPARE(steps.calls, QStringList({"close", "reopen", "take 2", "append /x/fr.json,/x/it.json", "close"}));
+}
+
+void EditActionsTest::savedSetClosedAfterAnotherReferenceGoesAtTheNextLoad()
+{
+    Edits e;
+    RecordingSetSteps steps(e.fixture.document);
+    e.edits.setSetSteps(&steps);
+    e.edits.commit({.label = QStringLiteral("make the reference"), .makesReference = 1});
+    EditStep reset{.label = QStringLiteral("reset"), .closesSet = true};
+    steps.closeSet(reset);
+    e.edits.commit(std::move(reset));
+
+    // What it closed is on disk: the next load need not hold it for undo.
+    e.edits.dropSavedReset();
+    QVERIFY(!e.edits.canUndo());
 }
 
 void EditActionsTest::editSheetBackendHoldsTheTextItWasRaisedFor()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SetActions on its own, with the edits it commits its steps to: opening a
-// set from the file dialog, reset and its undo, a new language, and the
-// question before closing, on real files in a temporary folder.
+// set from the file dialog or a folder, reset and its undo, a new language,
+// another reference, and the question before closing, on real files in a
+// temporary folder.
 #include "document_fixture.h"
 #include "test_main.h"
 #include "fake_file_dialog.h"
@@ -80,6 +81,11 @@ private slots:
     void saveAnsweredToTheCloseQuestionWritesThenCloses();
     void aSetWhoseGroupsDifferOpensAnyway_data();
     void aSetWhoseGroupsDifferOpensAnyway();
+    void folderOpensItsSet_data();
+    void folderOpensItsSet();
+    void folderOffersItsNamespaces();
+    void folderWithoutASetOpensNothing();
+    void anotherReferenceKeepsTheEditsAndTheirFiles();
 };
 
 namespace {
@@ -91,6 +97,20 @@ QStringList groupsOf(const boost::json::object &content)
     for (const auto &entry : content)
         groups << QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size()));
     return groups;
+}
+
+/// Waits until the load that `act` starts has ended.
+template<typename Act>
+bool loadsAfter(FileSession &session, Act act)
+{
+    QSignalSpy loaded(&session, &FileSession::loadFinished);
+    act();
+    return loaded.count() == 1 || loaded.wait();
+}
+
+QStringList namesOf(const tallywick::LanguageSet &document)
+{
+    return document.fileNames() ? *document.fileNames() : QStringList();
 }
 
 } // namespace
@@ -232,6 +252,159 @@ void SetActionsTest::aSetWhoseGroupsDifferOpensAnyway()
     const auto written = boost::json::parse(TempSet::read(s.paths[1] + ".1.json").toStdString()).as_object();
     QCOMPARE(groupsOf(written), QStringList({"g", "h", "old"}));
     QCOMPARE(std::string_view(written.at("old").at("x").as_string()), std::string_view("X"));
+}
+
+void SetActionsTest::folderOpensItsSet_data()
+{
+    QTest::addColumn<QString>("by"); // the dialog, a path (the command line) or a drop
+    QTest::newRow("open folder") << "dialog";
+    QTest::newRow("a path") << "path";
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("dropped over a set without changes") << "drop over a set";
+}
+
+void SetActionsTest::folderOpensItsSet()
+{
+    QFETCH(QString, by);
+    Sets s;
+    TempSet folder;
+    const QString locales = folder.path();
+    for (const char *name : {"fr.json", "en.json", "de.json"})
+        folder.write(QString::fromLatin1(name), R"({"g": {"a": "A"}})");
+    folder.write("README.md", "# locales");
+    if (by == u"drop over a set")
+        s.open();
+
+    QVERIFY(loadsAfter(s.session, [&] {
+        if (by == u"dialog") {
+            s.dialog->queued << QStringList{locales};
+            s.sets.openFolder();
+        } else if (by == u"path") {
+            s.sets.openPaths({locales});
+        } else {
+            s.sets.openDropped({QUrl::fromLocalFile(locales)});
+        }
+    }));
+    QVERIFY(s.document.isOpen());
+    QCOMPARE(*s.document.files(), (QStringList{locales + "/en.json", locales + "/de.json", locales + "/fr.json"}));
+    QCOMPARE(namesOf(s.document), (QStringList{"en.json", "de.json", "fr.json"}));
+    QCOMPARE(s.sets.folderNamespaces(), QStringList());
+    if (by == u"dialog") {
+        QCOMPARE(s.dialog->requests.size(), 1);
+        QVERIFY(s.dialog->requests.front().folder);
+    }
+}
+
+void SetActionsTest::folderOffersItsNamespaces()
+{
+    Sets s;
+    TempSet folder;
+    for (const char *name : {"en/common.json", "en/home.json", "de/common.json", "de/home.json", "fr/common.json"})
+        folder.write(QString::fromLatin1(name), R"({"g": {"a": "A"}})");
+    QSignalSpy offered(&s.sets, &SetActions::namespaceChoiceRequested);
+    QSignalSpy messages(&s.sets, &SetActions::messageRequested);
+
+    // Nothing opens until a namespace is chosen.
+    s.sets.openPaths({folder.path()});
+    QCOMPARE(offered.count(), 1);
+    QVERIFY(!s.session.isLoading());
+    QVERIFY(!s.document.hasNames());
+    QCOMPARE(s.sets.folderNamespaces(), (QStringList{"common", "home"}));
+
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openNamespace("home"); }));
+    QCOMPARE(namesOf(s.document), (QStringList{"en/home.json", "de/home.json"}));
+    QCOMPARE(s.sets.folderNamespace(), QStringLiteral("home"));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.takeFirst().first().toString(), QStringLiteral("fr lacks home.json: left out of the set"));
+
+    // Another namespace in place of a set with nothing unsaved; what was
+    // left out of the last one is no longer said.
+    s.message.showError(QStringLiteral("fr lacks home.json: left out of the set"));
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openNamespace("common"); }));
+    QCOMPARE(namesOf(s.document), (QStringList{"en/common.json", "de/common.json", "fr/common.json"}));
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(!s.message.shown());
+
+    // Not over unsaved changes.
+    s.edit({"B", "Bd", "Bf"});
+    s.sets.openNamespace("home");
+    QVERIFY(!s.session.isLoading());
+    QCOMPARE(namesOf(s.document), (QStringList{"en/common.json", "de/common.json", "fr/common.json"}));
+    QCOMPARE(messages.takeFirst().first().toString(),
+             QStringLiteral("Save or reset the open set before opening another namespace"));
+
+    // Files opened otherwise end the folder's choice.
+    s.sets.reset();
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openPaths(s.paths); }));
+    QCOMPARE(s.sets.folderNamespaces(), QStringList());
+}
+
+void SetActionsTest::folderWithoutASetOpensNothing()
+{
+    Sets s;
+    TempSet folder;
+    folder.write("notes.txt", "{}");
+    QSignalSpy messages(&s.sets, &SetActions::messageRequested);
+    QSignalSpy files(&s.sets, &SetActions::filesChanged);
+    s.sets.openDropped({QUrl::fromLocalFile(folder.path())});
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(),
+             QStringLiteral("Cannot open %1: the folder holds no language files, neither <lang>.json files nor "
+                            "<lang>/<name>.json folders (it holds notes.txt)")
+                 .arg(folder.path()));
+    QVERIFY(!s.session.isLoading());
+    QCOMPARE(files.count(), 0);
+    QVERIFY(!s.document.hasNames());
+
+    // A folder among other things dropped opens nothing either.
+    s.sets.openDropped({QUrl::fromLocalFile(s.paths.front()), QUrl::fromLocalFile(folder.path())});
+    QCOMPARE(messages.count(), 2);
+    QVERIFY(!s.session.isLoading());
+}
+
+void SetActionsTest::anotherReferenceKeepsTheEditsAndTheirFiles()
+{
+    Sets s;
+    s.open();
+    s.edit({"B", "Bd"}); // de gets g › b
+    QVERIFY(s.edits.hasUnsavedChanges());
+
+    // A view change: the edits and their undo stay.
+    s.sets.makeReference(1);
+    QCOMPARE(*s.document.files(), (QStringList{s.paths[1], s.paths[0]}));
+    QCOMPARE(namesOf(s.document), (QStringList{"de.json", "en.json"}));
+    QCOMPARE(s.textAt(0), QStringLiteral("Bd"));
+    QCOMPARE(s.message.text(), QStringLiteral("de.json is the reference"));
+    QVERIFY(s.edits.hasUnsavedChanges());
+    // The de reference lacks nothing of the groups that were open.
+    QCOMPARE(s.view.groupExpanded()->size(), std::size_t(2));
+
+    // An edit after it reaches the files it was made in.
+    s.edit({"Bd2", "B2"});
+    s.edits.undo();
+    s.edits.undo(); // the reference
+    QCOMPARE(namesOf(s.document), (QStringList{"en.json", "de.json"}));
+    QCOMPARE(s.textAt(0), QStringLiteral("B"));
+    QCOMPARE(s.textAt(1), QStringLiteral("Bd"));
+    s.edits.undo(); // the first edit
+    QVERIFY(!s.edits.hasUnsavedChanges());
+    QVERIFY(s.textAt(1).isEmpty());
+
+    // Only another reference since the last save: nothing to save.
+    s.sets.makeReference(1);
+    QVERIFY(!s.edits.hasUnsavedChanges());
+    QCOMPARE(s.sets.windowTitle(), QStringLiteral("de.json + 1 more — tallywick"));
+
+    // Each file is saved with its own texts.
+    s.edit({"Bd3", "B3"});
+    QVERIFY(s.edits.hasUnsavedChanges());
+    QSignalSpy saved(&s.session, &FileSession::saveFinished);
+    s.sets.save();
+    QVERIFY(saved.wait());
+    const auto de = boost::json::parse(TempSet::read(s.paths[1] + ".1.json").toStdString());
+    QCOMPARE(std::string_view(de.at("g").at("b").as_string()), std::string_view("Bd3"));
+    const auto en = boost::json::parse(TempSet::read(s.paths[0] + ".1.json").toStdString());
+    QCOMPARE(std::string_view(en.at("g").at("b").as_string()), std::string_view("B3"));
 }
 
 TALLYWICK_TEST_MAIN(SetActionsTest)

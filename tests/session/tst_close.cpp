@@ -146,7 +146,7 @@ void CloseTest::droppedFilesOpenAsASet_data()
     QTest::newRow("over a set with unsaved changes")
         << "edited" << set << false << "Save or reset the open set before opening other files";
     QTest::newRow("a folder") << "" << QStringList{"en.json", "sub"} << false
-                              << "sub is a folder: drop the JSON language files in it";
+                              << "sub is a folder: drop one folder alone, or JSON language files";
     QTest::newRow("a file that is not JSON") << "" << QStringList{"notes.txt", "en.json"} << false
                                              << "notes.txt is not a JSON file: drop language files ending in .json";
     QTest::newRow("a remote file") << "" << QStringList{"http:"} << false
