@@ -106,6 +106,9 @@ void AddLanguageTest::filesThatDoNotMatchAreRefused_data()
     QTest::newRow("groups in another order") << QByteArray(R"({"h": {}, "g": {}})")
                                              << "Not supported: the files dont match\n"
                                                 "fr.json differs from en.json at group 1: en.json has \"g\", fr.json has \"h\"";
+    QTest::newRow("a value where the set holds a group")
+        << QByteArray(R"({"g": {}, "h": 1})")
+        << "Cannot load %1: the group \"h\" holds a number; a group must be an object, an empty string or an empty array";
     QTest::newRow("not JSON") << QByteArray("{\"g\": ") << "Cannot load %1: line 1, column 7: not valid JSON: the text ends too early";
     QTest::newRow("open already") << QByteArray() << "de.json is open already";
 }
