@@ -319,6 +319,44 @@ private slots:
     }
 
     // The nested set its README describes, beside node's document.
+    // The small sets kept as files: flat, and with metadata at the top.
+    void statusOfTheTopLevelSets_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<QString>("missing"); // of the second file, paths joined by "." and ","
+        QTest::newRow("flat") << "flat" << QStringList{"en.json", "de.json", "fr.json"} << 10 << "Open,Save";
+        QTest::newRow("metadata") << "metadata" << QStringList{"en.json", "de.json"} << 6 << "contents.menu.save";
+    }
+    void statusOfTheTopLevelSets()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, names);
+        QFETCH(int, texts);
+        QFETCH(QString, missing);
+        QStringList paths;
+        for (const QString &name : names)
+            paths << QStringLiteral(TALLYWICK_TEST_DATA "/%1/%2").arg(folder, name);
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QString());
+        QString error;
+        QCOMPARE(run.out, oracleStatus(paths, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject status = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(status["texts"].toInt(), texts);
+        QVERIFY(status["groupsMatch"].toBool());
+        QStringList shown;
+        for (const QJsonValue &path : status["languages"].toArray()[1].toObject()["missing"].toArray()) {
+            QStringList keys;
+            for (const QJsonValue &key : path.toArray())
+                keys << key.toString();
+            shown << keys.join(u'.');
+        }
+        QCOMPARE(shown.join(u','), missing);
+    }
+
     void statusOfTheNestedSet()
     {
         QStringList paths;
