@@ -450,11 +450,14 @@ QString SetActions::addNewLanguage(const QString &fileName)
         return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(name);
 
     // The reference's groups, each an empty object: every text shows as
-    // missing until it is written.
+    // missing until it is written. A text or value at the top is left out,
+    // missing too (an object there would lock the text).
     boost::json::object content;
     content.reserve(m_document->contents()->front().size());
-    for (const auto &group : m_document->contents()->front())
-        content.emplace(group.key(), boost::json::object());
+    for (const auto &group : m_document->contents()->front()) {
+        if (isGroupValue(group.value()))
+            content.emplace(group.key(), boost::json::object());
+    }
     LoadedSet set;
     set.files << path;
     set.fileNames << displayName(path);

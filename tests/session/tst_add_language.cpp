@@ -44,6 +44,7 @@ private slots:
     void filesThatDoNotMatchAreRefused();
     void aFileOfTheSameNameIsToldApart();
     void aNewLanguageStartsWithTheGroupsAndNoTexts();
+    void aNewLanguageOfAFlatSetHoldsNoTextsAtTheTop();
     void aNewLanguageNeedsAFileNameBesideTheReference_data();
     void aNewLanguageNeedsAFileNameBesideTheReference();
 };
@@ -151,6 +152,20 @@ void AddLanguageTest::aNewLanguageStartsWithTheGroupsAndNoTexts()
     set.state.undo();
     set.state.undo();
     QCOMPARE(set.state.languageCount(), 2);
+}
+
+// Beside texts and values at the top, a new language holds the groups alone:
+// its texts there are missing, and can be written.
+void AddLanguageTest::aNewLanguageOfAFlatSetHoldsNoTextsAtTheTop()
+{
+    SheetSet set;
+    set.open({{QStringLiteral("en.json"), R"({"a": "A", "g": {"x": "X"}, "n": [1], "e": ""})"}});
+    QCOMPARE(set.state.addNewLanguage(QStringLiteral("nb.json")), QString());
+    QCOMPARE(set.content(1), QByteArray(R"({"g":{},"e":{}})"));
+    set.state.editItemAt(0, {});
+    set.type(1, QStringLiteral("An"));
+    set.state.saveItemChangesAt(QStringLiteral("a"), {});
+    QCOMPARE(set.content(1), QByteArray(R"({"a":"An","g":{},"e":{}})"));
 }
 
 void AddLanguageTest::aNewLanguageNeedsAFileNameBesideTheReference_data()
