@@ -117,13 +117,15 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("flat") << "flat" << QStringList{"en.json", "de.json", "fr.json"};
-        QTest::newRow("metadata") << "metadata" << QStringList{"en.json", "de.json"};
+        QTest::addColumn<QString>("key"); // a text at the top that de.json lacks or holds empty
+        QTest::newRow("flat") << "flat" << QStringList{"en.json", "de.json", "fr.json"} << "Save";
+        QTest::newRow("metadata") << "metadata" << QStringList{"en.json", "de.json"} << "pluralForm";
     }
     void savedUneditedAsTheyWere()
     {
         QFETCH(QString, folder);
         QFETCH(QStringList, names);
+        QFETCH(QString, key);
         FileList files;
         for (const QString &name : names)
             files << qMakePair(name, TempSet::read(QStringLiteral(TALLYWICK_TEST_DATA "/%1/%2").arg(folder, name)));
@@ -138,6 +140,17 @@ private slots:
             QCOMPARE(nodeIndented(set.state.files().at(i) + QStringLiteral(".1.json"), &error), files[i].second);
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
+
+        // An edit, saved: what node writes for the saved text, and de.json's
+        // text in its place.
+        edit(set, key, {QStringLiteral("Übersetzt \"1\""), QStringLiteral("Übersetzt \"2\"")});
+        QVERIFY(set.save());
+        for (int i = 0; i < files.size(); ++i) {
+            QString error;
+            QCOMPARE(nodeIndented(set.state.files().at(i) + QStringLiteral(".1.json"), &error), set.saved(i));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        QVERIFY(set.saved(1).contains("\"" + key.toUtf8() + "\": \"Übersetzt \\\"2\\\"\""));
     }
 
     // Each change, its undo and its redo, with the figures, the "missing"
