@@ -148,7 +148,9 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case GroupKeyRole:
         return groupKey(group);
     case TitleRole:
-        return QStringLiteral("(%1)  %2").arg(group + 1).arg(groupKey(group));
+        return QStringLiteral("(%1)  %2")
+            .arg(std::size_t(group) < m_numbers.size() ? m_numbers[std::size_t(group)] : group + 1)
+            .arg(groupKey(group));
     case ExpandedRole:
         return m_layout[std::size_t(group)].expanded;
     case KeyIndexRole:
@@ -582,6 +584,14 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
 void GroupListModel::relayout()
 {
     std::vector<Entry> wanted = wantedLayout();
+    // The numbers follow the contents before any row is told to change.
+    m_numbers.assign(wanted.size(), 0);
+    if (!wanted.empty()) {
+        int groups = 0;
+        const auto &reference = m_document->contents()->front();
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            m_numbers[i] = isGroupValue((reference.begin() + std::ptrdiff_t(i))->value()) ? ++groups : 0;
+    }
     if (m_document->generation() != m_setGeneration) {
         // A new set (or none): a new list.
         replaceLayout(std::move(wanted));

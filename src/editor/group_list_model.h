@@ -260,6 +260,9 @@ private:
     Search *m_search;
     Look *m_look;
     std::vector<Entry> m_layout;
+    /// Each group's number among the groups, from 1, as its header and the
+    /// group check count them (texts and values at the top are not counted).
+    std::vector<int> m_numbers;
     std::vector<int> m_firstRow;  ///< first row of each group, and the total at the end
     std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end
     quint64 m_setGeneration = 0;          ///< the set the layout was made for

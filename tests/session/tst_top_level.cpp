@@ -275,6 +275,8 @@ private slots:
                                               "d [] d D|object|Df", "n [] n array|array|missing", "z [] z Z|Zd|Zf"}));
         set.state.toggleGroup(2);
         QCOMPARE(listRows(list).mid(2, 3), (QStringList{"H g", "g [x] x X|Xd|", "G"}));
+        // Numbered among the groups, as the group check counts them.
+        QCOMPARE(list.data(list.index(2), GroupListModel::TitleRole).toString(), QStringLiteral("(1)  g"));
 
         set.state.deleteItemAt("b", {});
         QCOMPARE(*set.state.groupExpanded(), (std::vector<bool>{false, true, false, false, false, false}));
