@@ -13,6 +13,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -337,11 +338,16 @@ std::optional<std::string> checkSet(std::string_view input, const QString &folde
             expectedError = {paths[qsizetype(i)], reads.back().error->text()};
         }
     }
-    for (std::size_t i = 0; i < reads.size() && expected != LoadOutcome::Failed; ++i) {
-        for (const bj::key_value_pair &group : reads[i].object) {
-            const bj::value &v = group.value();
-            const bool passes = v.is_object() || (v.is_string() && v.get_string().empty()) || (v.is_array() && v.get_array().empty());
-            if (!passes) {
+    // The reference decides what a top-level key is: a group where it holds
+    // an object, "" or []. A translation must hold one of those there; what
+    // it holds elsewhere, and whatever the reference holds, passes.
+    const auto isGroup = [](const bj::value &v) {
+        return v.is_object() || (v.is_string() && v.get_string().empty()) || (v.is_array() && v.get_array().empty());
+    };
+    for (std::size_t i = 1; i < reads.size() && expected != LoadOutcome::Failed; ++i) {
+        for (const bj::key_value_pair &entry : reads[i].object) {
+            const bj::value *decides = reads.front().object.if_contains(entry.key());
+            if (decides && isGroup(*decides) && !isGroup(entry.value())) {
                 expected = LoadOutcome::Failed;
                 expectedError = {paths[qsizetype(i)], QString()};
                 break;
@@ -349,17 +355,22 @@ std::optional<std::string> checkSet(std::string_view input, const QString &folde
         }
     }
     if (expected != LoadOutcome::Failed) {
-        const bj::object &reference = reads.front().object;
-        for (std::size_t i = 1; i < reads.size(); ++i) {
-            const bj::object &other = reads[i].object;
-            auto r = reference.begin();
-            auto o = other.begin();
-            for (; r != reference.end(); ++r, ++o) {
-                if (o == other.end() || o->key() != r->key()) {
-                    expected = LoadOutcome::Mismatch;
-                    break;
-                }
+        // The groups of each file in its order: keys the reference holds as a
+        // group, and keys only the file holds, as a group there.
+        const auto groupsOf = [&](const bj::object &content) {
+            std::vector<std::string_view> groups;
+            for (const bj::key_value_pair &entry : content) {
+                const bj::value *decides = reads.front().object.if_contains(entry.key());
+                if (isGroup(decides ? *decides : entry.value()))
+                    groups.push_back(entry.key());
             }
+            return groups;
+        };
+        const std::vector<std::string_view> reference = groupsOf(reads.front().object);
+        for (std::size_t i = 1; i < reads.size() && expected == LoadOutcome::Matched; ++i) {
+            const std::vector<std::string_view> other = groupsOf(reads[i].object);
+            if (other.size() < reference.size() || !std::equal(reference.begin(), reference.end(), other.begin()))
+                expected = LoadOutcome::Mismatch;
         }
     }
 

@@ -135,6 +135,18 @@ const boost::json::object *referenceHolder(const boost::json::object &reference,
     return object;
 }
 
+/// The reference's text at the top-level key `key`: a non-empty string there
+/// makes the key a text of its own rather than a group. Null where the
+/// reference holds anything else.
+const boost::json::string *topLevelText(const std::vector<boost::json::object> &contents, boost::json::string_view key)
+{
+    if (contents.empty())
+        return nullptr;
+    const boost::json::value *value = contents.front().if_contains(key);
+    const boost::json::string *text = value ? value->if_string() : nullptr;
+    return text && !text->empty() ? text : nullptr;
+}
+
 KeyRef keyRefOf(const PlaceChange &place)
 {
     KeyRef ref{json::toQString(place.group), {}};
@@ -349,12 +361,35 @@ void LanguageSet::moveLanguage(int from, int to)
     endSetChange();
 }
 
+bool LanguageSet::isTopLevelText(const QString &key) const
+{
+    const QByteArray bytes = json::toUtf8(key);
+    return m_contents && topLevelText(*m_contents, json::view(bytes));
+}
+
+bool LanguageSet::isTopLevelValue(const QString &key) const
+{
+    const boost::json::object *ref = reference();
+    const QByteArray bytes = json::toUtf8(key);
+    const boost::json::value *value = ref ? ref->if_contains(json::view(bytes)) : nullptr;
+    return value && !isGroupValue(*value);
+}
+
 QStringList LanguageSet::textsAt(const KeyRef &place) const
 {
     QStringList texts;
-    if (!m_contents || place.keys.isEmpty())
+    if (!m_contents)
         return texts;
     const QByteArray group = json::toUtf8(place.group);
+    if (place.keys.isEmpty()) {
+        if (!isTopLevelValue(place.group))
+            return texts;
+        for (const auto &content : *m_contents) {
+            const boost::json::value *value = content.if_contains(json::view(group));
+            texts << (value && value->is_string() ? json::toQString(value->get_string()) : QString());
+        }
+        return texts;
+    }
     for (const auto &content : *m_contents) {
         // A file without a text under the key has an empty field.
         const boost::json::value *value = nested::valueAt(sheet::groupObject(content, json::view(group)), place.keys);
@@ -370,18 +405,77 @@ QStringList LanguageSet::lockedValuesAt(const KeyRef &place) const
         return locked;
     const QByteArray group = json::toUtf8(place.group);
     const Utf8Keys keys(place.keys);
+    // A text or value at the top is locked where a file holds another kind;
+    // a group place locks nothing (its object may be large).
+    const bool topLevel = keys.views.empty() && isTopLevelValue(place.group);
     for (const auto &content : *m_contents) {
-        const boost::json::value *value = keys.views.empty() ? nullptr : blockingValue(content, json::view(group), keys.views);
+        const boost::json::value *value = nullptr;
+        if (topLevel) {
+            value = content.if_contains(json::view(group));
+            if (value && value->is_string() && isTopLevelText(place.group))
+                value = nullptr;
+        } else if (!keys.views.empty()) {
+            value = blockingValue(content, json::view(group), keys.views);
+        }
         locked << (value ? QString::fromStdString(boost::json::serialize(*value)) : QString());
     }
     return locked;
 }
 
+EditResult LanguageSet::writeTopLevelTexts(const QString &key, const QStringList &texts)
+{
+    EditResult result;
+    const QByteArray name = json::toUtf8(key);
+    auto &contents = *m_contents;
+    if (!topLevelText(contents, json::view(name)))
+        return result;
+    const std::size_t files = std::min(contents.size(), std::size_t(texts.size()));
+    // The text of a file: what it holds there, when that is a string (a
+    // value of another kind stays as it is).
+    const auto held = [&](std::size_t i) -> boost::json::value * { return contents[i].if_contains(json::view(name)); };
+    const auto writes = [&](std::size_t i, const QByteArray &text) {
+        const boost::json::value *value = held(i);
+        if (value)
+            return value->is_string() && value->get_string() != json::view(text);
+        return !text.isEmpty();
+    };
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < files; ++i) {
+        // The reference's text stays a text: emptied, its key would turn
+        // into a group.
+        const QByteArray text = json::toUtf8(texts[qsizetype(i)]);
+        if (i == 0 && text.isEmpty())
+            continue;
+        if (writes(i, text))
+            recorder.watchGroup(i, json::view(name));
+    }
+    std::vector<KeyRef> places = placesOf(recorder.watched());
+    if (places.empty())
+        return result;
+    change(std::move(places), [&] {
+        for (std::size_t i = 0; i < files; ++i) {
+            const QByteArray text = json::toUtf8(texts[qsizetype(i)]);
+            if ((i == 0 && text.isEmpty()) || !writes(i, text))
+                continue;
+            if (boost::json::value *value = held(i)) {
+                *value = json::view(text);
+                continue;
+            }
+            const std::size_t position = sheet::placeFollowing(contents.front(), contents[i], json::view(name));
+            sheet::insertAt(contents[i], position, json::view(name), boost::json::string(json::view(text), contents[i].storage()));
+        }
+        result.places = recorder.finish();
+    });
+    return result;
+}
+
 EditResult LanguageSet::writeTexts(const KeyRef &place, const QStringList &texts)
 {
     EditResult result;
-    if (!m_files || !m_contents || m_contents->empty() || place.keys.isEmpty())
+    if (!m_files || !m_contents || m_contents->empty())
         return result;
+    if (place.keys.isEmpty())
+        return writeTopLevelTexts(place.group, texts);
     const QByteArray group = json::toUtf8(place.group);
     const Utf8Keys keys(place.keys);
     const boost::json::string_view key = keys.views.back();
@@ -491,7 +585,9 @@ EditResult LanguageSet::addKey(const KeyRef &place, const QStringList &texts)
     };
     if (!m_files || !m_contents || m_contents->empty())
         return refuse(QStringLiteral("No set is open"));
-    const QString stringKey = place.keys.isEmpty() ? QString() : place.keys.last();
+    if (place.keys.isEmpty())
+        return addTopLevelText(place.group, texts);
+    const QString stringKey = place.keys.last();
     if (isBlank(stringKey))
         return refuse(QStringLiteral("Type a string key"));
     auto &contents = *m_contents;
@@ -542,11 +638,79 @@ EditResult LanguageSet::addKey(const KeyRef &place, const QStringList &texts)
     return result;
 }
 
+EditResult LanguageSet::addTopLevelText(const QString &key, const QStringList &texts)
+{
+    EditResult result;
+    auto &contents = *m_contents;
+    const QByteArray name = json::toUtf8(key);
+    if (isBlank(key)) {
+        result.refusal = QStringLiteral("Type a string key");
+        return result;
+    }
+    for (const auto &content : contents) {
+        if (const boost::json::value *held = content.if_contains(json::view(name))) {
+            result.refusal = (isGroupValue(*held) ? QStringLiteral("The group \"%1\" already exists")
+                                                  : QStringLiteral("The key \"%1\" already exists"))
+                                 .arg(key);
+            return result;
+        }
+    }
+    // An empty string at the top is a group without keys, not a text.
+    if (textOf(texts, 0).isEmpty()) {
+        result.refusal = QStringLiteral("Type the text of %1").arg(m_fileNames ? m_fileNames->value(0) : QString());
+        return result;
+    }
+    // After the reference's keys in every file, as a new group goes.
+    const std::size_t position = contents.front().size();
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (i > 0 && textOf(texts, i).isEmpty())
+            continue;
+        recorder.watchGroup(i, json::view(name));
+    }
+    change({KeyRef{key, {}}}, [&] {
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            const QString text = textOf(texts, i);
+            if (i > 0 && text.isEmpty())
+                continue;
+            sheet::insertAt(contents[i], position, json::view(name),
+                            boost::json::string(json::view(json::toUtf8(text)), contents[i].storage()));
+        }
+        result.places = recorder.finish();
+    });
+    return result;
+}
+
+EditResult LanguageSet::removeTopLevelText(const QString &key)
+{
+    EditResult result;
+    auto &contents = *m_contents;
+    const QByteArray name = json::toUtf8(key);
+    if (!topLevelText(contents, json::view(name)))
+        return result;
+    ChangeRecorder recorder(contents);
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (contents[i].contains(json::view(name)))
+            recorder.watchGroup(i, json::view(name));
+    }
+    change({KeyRef{key, {}}}, [&] {
+        for (auto &content : contents) {
+            auto entry = content.find(json::view(name));
+            if (entry != content.end())
+                content.stable_erase(entry);
+        }
+        result.places = recorder.finish();
+    });
+    return result;
+}
+
 EditResult LanguageSet::removeKey(const KeyRef &place)
 {
     EditResult result;
-    if (!m_contents || place.keys.isEmpty())
+    if (!m_contents)
         return result;
+    if (place.keys.isEmpty())
+        return removeTopLevelText(place.group);
     const QByteArray group = json::toUtf8(place.group);
     const Utf8Keys keys(place.keys);
     auto &contents = *m_contents;

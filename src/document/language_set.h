@@ -74,9 +74,10 @@ public:
     QString groupKey(int index) const;
     /// The index of group `key` in the reference, or -1.
     int groupIndex(const QString &key) const;
-    /// Per file, the groups it holds that the reference lacks, in its order
-    /// (a set opened although its groups differ): kept as they are, never
-    /// shown as rows. Empty lists for a set whose groups match.
+    /// Per file, the top-level keys it holds that the reference lacks, in
+    /// its order (groups of a set opened although its groups differ, texts
+    /// or values only a translation holds): kept as they are, never shown as
+    /// rows. Empty lists where a file holds none.
     QList<QStringList> groupsOnlyInFiles() const;
 
     /// Counts every change of the contents; a save compares it before and
@@ -108,7 +109,17 @@ public:
 
     // Reading.
 
-    /// The text each file holds at `place` (empty where it holds none).
+    /// The reference holds a non-empty string at the top-level key `key`: the
+    /// key is a text of its own (its place is {key, no keys}), not a group.
+    bool isTopLevelText(const QString &key) const;
+    /// The reference holds anything but a group at the top-level key `key`:
+    /// a text, or a value shown read-only (a number, a boolean, null, a
+    /// non-empty array).
+    bool isTopLevelValue(const QString &key) const;
+
+    /// The text each file holds at `place` (empty where it holds none). For a
+    /// place of no keys, the texts at a top-level key that is no group (none
+    /// for a group).
     QStringList textsAt(const KeyRef &place) const;
     /// One entry per file: empty where the file's text at `place` can be
     /// edited (or it holds nothing there), else the JSON of the value of
@@ -119,7 +130,9 @@ public:
     // Edits. Each tells its places, then contentsChanged, and returns what it
     // changed.
 
-    /// Writes `texts[i]` at `place` in file i, in place. A file that lacks
+    /// Writes `texts[i]` at `place` in file i, in place; a place of no keys is
+    /// a top-level text (isTopLevelText), whose reference text stays not
+    /// empty. A file that lacks
     /// the key gets it only for a text that is not empty, with the objects
     /// above it that it lacks, each where the reference's order puts it. A
     /// value of another kind there or on the way stays as it is.
@@ -128,10 +141,12 @@ public:
     /// `key` holding `texts[i]` in file i when `key` is not empty.
     EditResult addGroup(const QString &group, const QString &key, const QStringList &texts);
     /// Adds the key at `place` (below a group) with `texts[i]` in every file
-    /// that lacks it; a file that holds it keeps its value.
+    /// that lacks it; a file that holds it keeps its value. A place of no
+    /// keys adds the top-level text `place.group` after the reference's keys,
+    /// in the files whose text is not empty (the reference's must not be).
     EditResult addKey(const KeyRef &place, const QStringList &texts);
     /// Removes the key at `place` from every file (an object goes with
-    /// everything in it).
+    /// everything in it); a place of no keys removes a top-level text.
     EditResult removeKey(const KeyRef &place);
     /// Puts the places of an edit back as they were before it (or after it).
     void restore(const std::vector<PlaceChange> &places, bool after);
@@ -165,6 +180,9 @@ private:
     template<typename Apply, typename Done = void (*)()>
     void change(std::vector<KeyRef> places, Apply &&apply, Done &&done = [] {});
     void endSetChange();
+    EditResult writeTopLevelTexts(const QString &key, const QStringList &texts);
+    EditResult addTopLevelText(const QString &key, const QStringList &texts);
+    EditResult removeTopLevelText(const QString &key);
 
     std::optional<QStringList> m_files;
     std::optional<QStringList> m_fileNames;

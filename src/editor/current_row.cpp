@@ -3,6 +3,7 @@
 
 #include "editor/group_list_model.h"
 #include "document/language_set.h"
+#include "editor/load_set.h"
 #include "editor/nested_rows.h"
 #include "json/text.h"
 
@@ -41,7 +42,12 @@ void CurrentRow::set(RowPlace place, int cell, Origin origin)
     if (!contents || contents->empty() || place.group < 0 || std::size_t(place.group) >= contents->front().size())
         return;
     QStringList keys;
-    if (place.key >= 0) {
+    // A text or value at the top is a row of its own, at place 0.
+    if (!isGroupValue((contents->front().begin() + place.group)->value())) {
+        if (place.key > 0)
+            return;
+        place.key = 0;
+    } else if (place.key >= 0) {
         const boost::json::object *group = referenceGroup(*m_document, place.group);
         keys = group ? nested::keysAt(*group, std::uint32_t(place.key)) : QStringList();
         if (keys.isEmpty())
@@ -93,7 +99,9 @@ void CurrentRow::follow()
         return;
     }
     RowPlace place{int(it - reference.begin()), -1};
-    if (!m_keys.isEmpty()) {
+    if (!isGroupValue(it->value())) {
+        place.key = 0;
+    } else if (!m_keys.isEmpty()) {
         const boost::json::object *group = it->value().if_object();
         const auto key = group ? nested::placeOf(*group, m_keys) : std::nullopt;
         if (!key) {

@@ -272,7 +272,7 @@ void EditActions::redo()
 
 void EditActions::editItemAt(int groupIndex, const QStringList &keyPath)
 {
-    if (!m_document->contents() || m_document->contents()->empty() || keyPath.isEmpty())
+    if (!m_document->contents() || m_document->contents()->empty())
         return;
     const auto &reference = m_document->contents()->front();
     if (groupIndex < 0 || groupIndex >= int(reference.size()))
@@ -283,18 +283,19 @@ void EditActions::editItemAt(int groupIndex, const QStringList &keyPath)
 void EditActions::editItemDialogAt(const QString &groupKey, const QStringList &keyPath)
 {
     const std::vector<TextEditor *> *editors = m_sheetEditors->valueTexts();
-    if (!m_document->contents() || !editors || keyPath.isEmpty())
+    // A place of no keys is a text or value at the top, named by its key.
+    if (!m_document->contents() || !editors || (keyPath.isEmpty() && !m_document->isTopLevelValue(groupKey)))
         return;
     const QStringList texts = m_document->textsAt({groupKey, keyPath});
     for (std::size_t i = 0; i < editors->size(); ++i)
         (*editors)[i]->setText(texts.value(qsizetype(i)));
-    emit editSheetRequested(groupKey, keyPath.last(), keyPath);
+    emit editSheetRequested(groupKey, keyPath.isEmpty() ? groupKey : keyPath.last(), keyPath);
 }
 
 void EditActions::saveItemChangesAt(const QString &groupKey, const QStringList &keyPath)
 {
     const std::vector<TextEditor *> *editors = m_sheetEditors->valueTexts();
-    if (!m_document->isOpen() || !editors || keyPath.isEmpty())
+    if (!m_document->isOpen() || !editors || (keyPath.isEmpty() && !m_document->isTopLevelText(groupKey)))
         return;
     QStringList texts;
     for (const TextEditor *editor : *editors)
@@ -302,18 +303,19 @@ void EditActions::saveItemChangesAt(const QString &groupKey, const QStringList &
     EditResult result = m_document->writeTexts({groupKey, keyPath}, texts);
     if (!result.changed())
         return;
-    commit({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(keyPath.last())), .places = std::move(result.places)},
+    const QString name = keyPath.isEmpty() ? groupKey : keyPath.last();
+    commit({.label = QStringLiteral("edit \"%1\"").arg(json::escapedForMessage(name)), .places = std::move(result.places)},
            {.mark = Mark::HalfASecondLater});
 }
 
 void EditActions::deleteItemAt(const QString &groupKey, const QStringList &keyPath)
 {
-    if (keyPath.isEmpty())
+    if (keyPath.isEmpty() && !m_document->isTopLevelText(groupKey))
         return;
     EditResult result = m_document->removeKey({groupKey, keyPath});
     if (!result.changed())
         return;
-    const QString shown = json::escapedForMessage(keyPath.last());
+    const QString shown = json::escapedForMessage(keyPath.isEmpty() ? groupKey : keyPath.last());
     // The offer names the whole path: the same key may stand in several
     // groups and objects.
     commit({.label = QStringLiteral("delete \"%1\"").arg(shown), .places = std::move(result.places)},
@@ -322,7 +324,7 @@ void EditActions::deleteItemAt(const QString &groupKey, const QStringList &keyPa
 
 void EditActions::_deleteItemAt(const QString &groupKey, const QStringList &keyPath)
 {
-    if (!keyPath.isEmpty())
+    if (!keyPath.isEmpty() || m_document->isTopLevelText(groupKey))
         m_document->removeKey({groupKey, keyPath});
 }
 
@@ -373,14 +375,19 @@ QString EditActions::addGroupOrString(bool groupMode)
     for (std::size_t i = 0; i < m_document->contents()->size(); ++i)
         texts << m_sheetEditors->valueTextAt(i);
 
-    const KeyRef place{groupKey, QStringList(m_sheetEditors->addPath()) << stringKey};
-    EditResult result = groupMode ? m_document->addGroup(groupKey, stringKey, texts) : m_document->addKey(place, texts);
+    // A key without a string key but with the reference's text is a text at
+    // the top, beside the groups (as a flat file holds them all).
+    const bool topLevelText = groupMode && stringKey.isEmpty() && !texts.value(0).isEmpty();
+    const KeyRef place = topLevelText ? KeyRef{groupKey, {}} : KeyRef{groupKey, QStringList(m_sheetEditors->addPath()) << stringKey};
+    EditResult result = topLevelText ? m_document->addKey(place, texts)
+        : groupMode                  ? m_document->addGroup(groupKey, stringKey, texts)
+                                     : m_document->addKey(place, texts);
     if (!result.refusal.isEmpty())
         return result.refusal;
     // A new group shows with the key it was given; a key shows where it went.
-    const KeyRef shown = !groupMode ? place : stringKey.isEmpty() ? KeyRef{groupKey, {}} : KeyRef{groupKey, {stringKey}};
-    commit({.label = groupMode ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
-                               : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(stringKey)),
+    const KeyRef shown = !groupMode || topLevelText ? place : stringKey.isEmpty() ? KeyRef{groupKey, {}} : KeyRef{groupKey, {stringKey}};
+    commit({.label = groupMode && !topLevelText ? QStringLiteral("add group \"%1\"").arg(json::escapedForMessage(groupKey))
+                                                : QStringLiteral("add \"%1\"").arg(json::escapedForMessage(topLevelText ? groupKey : stringKey)),
             .places = std::move(result.places)},
            {.reveal = shown});
     return QString();

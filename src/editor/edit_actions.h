@@ -147,7 +147,9 @@ public:
     void addStringPressed(int groupIndex);
     void addStringInPressed(int groupIndex, const QStringList &keyPath);
     void _rowAddNewGroupOrString(std::optional<int> groupIndex);
-    /// "Add" of the add sheet. Returns the empty text, or why nothing was added.
+    /// "Add" of the add sheet. Returns the empty text, or why nothing was
+    /// added. In group mode, a group key with no string key but a text for
+    /// the reference adds a text at the top rather than a group.
     QString addGroupOrString(bool groupMode);
 
 signals:

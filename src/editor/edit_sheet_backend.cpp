@@ -30,7 +30,10 @@ QStringList EditSheetBackend::fileNames() const
 void EditSheetBackend::showKey(const QString &groupKey, const QString &stringKey, const QStringList &keyPath)
 {
     m_groupKey = groupKey;
-    m_keyPath = keyPath.isEmpty() ? QStringList{stringKey} : keyPath;
+    // No keys: a text or value at the top, which its own key names; else a
+    // key of the group.
+    const bool topLevel = keyPath.isEmpty() && stringKey == groupKey && m_document->isTopLevelValue(groupKey);
+    m_keyPath = keyPath.isEmpty() && !topLevel ? QStringList{stringKey} : keyPath;
     m_lockedValues = m_document->lockedValuesAt({m_groupKey, m_keyPath});
     emit keyChanged();
 }

@@ -40,7 +40,8 @@ public:
     EditSheetBackend(LanguageSet *document, SheetEditors *editors, EditActions *edits, QObject *parent = nullptr);
 
     QString groupKey() const { return m_groupKey; }
-    QString stringKey() const { return m_keyPath.isEmpty() ? QString() : m_keyPath.last(); }
+    /// The key edited: the last of the path, or the key of a text at the top.
+    QString stringKey() const { return m_keyPath.isEmpty() ? m_groupKey : m_keyPath.last(); }
     QStringList keyPath() const { return m_keyPath; }
     QString title() const;
     QStringList lockedValues() const { return m_lockedValues; }

@@ -4,6 +4,7 @@
 #include "document/language_set.h"
 #include "editor/current_row.h"
 #include "editor/group_view.h"
+#include "editor/load_set.h"
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/search.h"
@@ -147,11 +148,13 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     case GroupKeyRole:
         return groupKey(group);
     case TitleRole:
-        return QStringLiteral("(%1)  %2").arg(group + 1).arg(groupKey(group));
+        return QStringLiteral("(%1)  %2")
+            .arg(std::size_t(group) < m_numbers.size() ? m_numbers[std::size_t(group)] : group + 1)
+            .arg(groupKey(group));
     case ExpandedRole:
         return m_layout[std::size_t(group)].expanded;
     case KeyIndexRole:
-        return kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], offset - 1)) : -1;
+        return kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], offset - keysFrom(m_layout[std::size_t(group)]))) : -1;
     case CurrentHitRole:
     case CurrentCellRole: {
         const CurrentRow *current = m_currentRow;
@@ -160,7 +163,7 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
             if (kind == HeaderRow)
                 isCurrent = current->key() < 0;
             else if (kind == StringRow)
-                isCurrent = current->key() == int(placeOfRow(m_layout[std::size_t(group)], offset - 1));
+                isCurrent = current->key() == int(placeOfRow(m_layout[std::size_t(group)], offset - keysFrom(m_layout[std::size_t(group)])));
         }
         if (role == CurrentHitRole)
             return isCurrent;
@@ -172,7 +175,8 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
 
     // The roles of a string row; other rows answer with empty values of the
     // same types, so that a reused delegate never sees a wrong type.
-    const nested::Row row = kind == StringRow ? rowOf(m_layout[std::size_t(group)], group, offset - 1) : nested::Row{};
+    const int within = offset - keysFrom(m_layout[std::size_t(group)]);
+    const nested::Row row = kind == StringRow ? rowOf(m_layout[std::size_t(group)], group, within) : nested::Row{};
     if (!row.parent) {
         switch (role) {
         case StringKeyRole: return QString();
@@ -199,8 +203,10 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
     }
 
     const Entry &entry = m_layout[std::size_t(group)];
-    const std::vector<boost::json::string_view> keys =
-        entry.rows ? nested::keysOf(*entry.rows, std::size_t(offset - 1)) : std::vector<boost::json::string_view>{key};
+    // A row of its own at the top has no keys below its "group".
+    const std::vector<boost::json::string_view> keys = entry.single ? std::vector<boost::json::string_view>{}
+        : entry.rows ? nested::keysOf(*entry.rows, std::size_t(within))
+                     : std::vector<boost::json::string_view>{key};
     if (role == KeyPathRole) {
         QStringList path;
         for (const auto k : keys)
@@ -251,8 +257,11 @@ const GroupListModel::Cells &GroupListModel::cellsOf(int group, std::uint32_t pl
     const auto gkey = (contents->front().begin() + group)->key();
     const int files = m_document->languageCount();
     for (int f = 0; f < files; ++f) {
-        const auto *object = std::size_t(f) < contents->size() ? groupObjectOf((*contents)[std::size_t(f)], gkey) : nullptr;
-        const boost::json::value *value = nested::valueAt(object, keys);
+        const boost::json::value *value = nullptr;
+        if (std::size_t(f) < contents->size()) {
+            const auto &content = (*contents)[std::size_t(f)];
+            value = keys.empty() ? content.if_contains(gkey) : nested::valueAt(groupObjectOf(content, gkey), keys);
+        }
         const CellKind cell = cellKindOfValue(value);
         QString text;
         if (cell == CellKind::Text) {
@@ -285,7 +294,11 @@ int GroupListModel::stringRow(int group, const QString &stringKey) const
 
 int GroupListModel::pathRow(int group, const QStringList &keyPath) const
 {
-    if (group < 0 || std::size_t(group) >= m_layout.size() || !m_layout[std::size_t(group)].expanded || keyPath.isEmpty())
+    if (group < 0 || std::size_t(group) >= m_layout.size() || !m_layout[std::size_t(group)].expanded)
+        return -1;
+    if (m_layout[std::size_t(group)].single)
+        return keyPath.isEmpty() && !m_layout[std::size_t(group)].hidden ? m_firstRow[std::size_t(group)] : -1;
+    if (keyPath.isEmpty())
         return -1;
     const auto *reference = referenceGroup(group);
     if (!reference)
@@ -297,7 +310,7 @@ int GroupListModel::pathRow(int group, const QStringList &keyPath) const
     const int row = rowOfPlace(entry, *place);
     if (row >= entry.shownKeys || placeOfRow(entry, row) != *place)
         return -1;
-    return m_firstRow[std::size_t(group)] + 1 + row;
+    return m_firstRow[std::size_t(group)] + keysFrom(entry) + row;
 }
 
 std::uint32_t GroupListModel::placeOfRow(const Entry &entry, int row)
@@ -327,6 +340,15 @@ nested::Row GroupListModel::rowOf(const Entry &entry, int group, int row) const
             return {};
         return (*entry.rows)[std::size_t(row)];
     }
+    if (entry.single) {
+        const auto *contents = m_document->contents();
+        if (!contents || contents->empty() || std::size_t(group) >= contents->front().size())
+            return {};
+        nested::Row r;
+        r.parent = &contents->front();
+        r.index = std::uint32_t(group);
+        return r;
+    }
     const auto *reference = referenceGroup(group);
     if (!reference || std::size_t(row) >= reference->size())
         return {};
@@ -347,7 +369,7 @@ qreal GroupListModel::rowTop(int row) const
     const int offset = row - m_firstRow[std::size_t(group)];
     const Entry &entry = m_layout[std::size_t(group)];
     const qreal top = m_firstY[std::size_t(group)];
-    if (offset == 0)
+    if (offset == 0 || entry.single)
         return top;
     if (entry.expanded)
         return top + headerHeight + stringRowHeight * (std::min(offset, entry.shownKeys + 1) - 1);
@@ -366,7 +388,7 @@ int GroupListModel::rowAtOffset(qreal offset) const
     const Entry &entry = m_layout[group];
     const int first = m_firstRow[group];
     const qreal local = offset - m_firstY[group];
-    if (local < headerHeight)
+    if (local < headerHeight || entry.single)
         return first;
     const qreal rest = local - headerHeight;
     if (entry.expanded) {
@@ -385,7 +407,7 @@ RowPlace GroupListModel::placeAtOffset(qreal offset) const
     const int within = row - m_firstRow[std::size_t(group)];
     switch (kindAt(group, within)) {
     case StringRow:
-        return {group, int(placeOfRow(m_layout[std::size_t(group)], within - 1))};
+        return {group, int(placeOfRow(m_layout[std::size_t(group)], within - keysFrom(m_layout[std::size_t(group)])))};
     case GapRow:
         return {group, std::numeric_limits<int>::max()};
     default:
@@ -408,7 +430,7 @@ int GroupListModel::rowOfPlace(RowPlace place) const
     const int row = rowOfPlace(entry, std::uint32_t(place.key));
     if (row >= entry.shownKeys || placeOfRow(entry, row) != std::uint32_t(place.key))
         return -1;
-    return first + 1 + row;
+    return first + keysFrom(entry) + row;
 }
 
 std::optional<RowPlace> GroupListModel::placeAtRow(int row) const
@@ -421,7 +443,7 @@ std::optional<RowPlace> GroupListModel::placeAtRow(int row) const
     case HeaderRow:
         return RowPlace{group, -1};
     case StringRow:
-        return RowPlace{group, int(placeOfRow(m_layout[std::size_t(group)], within - 1))};
+        return RowPlace{group, int(placeOfRow(m_layout[std::size_t(group)], within - keysFrom(m_layout[std::size_t(group)])))};
     default:
         return std::nullopt;
     }
@@ -439,13 +461,19 @@ int GroupListModel::pathCellKind(int group, const QStringList &keyPath, int file
         || std::size_t(group) >= contents->front().size())
         return int(CellKind::Missing);
     const auto gkey = (contents->front().begin() + group)->key();
-    return int(cellKindOfValue(nested::valueAt(groupObjectOf((*contents)[std::size_t(file)], gkey), keyPath)));
+    const auto &content = (*contents)[std::size_t(file)];
+    if (keyPath.isEmpty())
+        return int(isGroupValue((contents->front().begin() + group)->value()) ? CellKind::Missing
+                                                                             : cellKindOfValue(content.if_contains(gkey)));
+    return int(cellKindOfValue(nested::valueAt(groupObjectOf(content, gkey), keyPath)));
 }
 
 qreal GroupListModel::heightOf(const Entry &entry)
 {
     if (entry.hidden)
         return 0;
+    if (entry.single)
+        return stringRowHeight;
     return headerHeight + (entry.expanded ? stringRowHeight * entry.shownKeys : stripHeight) + gapHeight;
 }
 
@@ -457,9 +485,11 @@ int GroupListModel::groupOfRow(int row) const
 
 GroupListModel::RowKind GroupListModel::kindAt(int group, int offset) const
 {
+    const Entry &entry = m_layout[std::size_t(group)];
+    if (entry.single)
+        return StringRow;
     if (offset == 0)
         return HeaderRow;
-    const Entry &entry = m_layout[std::size_t(group)];
     if (entry.expanded)
         return offset <= entry.shownKeys ? StringRow : GapRow;
     return offset == 1 ? StripRow : GapRow;
@@ -501,6 +531,12 @@ GroupListModel::Entry GroupListModel::builtEntry(std::size_t group, const Entry 
     entry.filter = filter;
     const auto &reference = m_document->contents()->front();
     const auto &item = *(reference.begin() + std::ptrdiff_t(group));
+    if (!isGroupValue(item.value())) {
+        entry.single = true;
+        entry.keys = 1;
+        entry.total = 1;
+        return entry;
+    }
     const boost::json::object *object = item.value().if_object();
     if (!object)
         return entry;
@@ -537,7 +573,8 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
             continue;
         }
         // Only an expanded group is walked: a collapsed one shows its strip.
-        if (flags && i < flags->size() && (*flags)[i])
+        // A text or value at the top always shows its row.
+        if ((flags && i < flags->size() && (*flags)[i]) || !isGroupValue((reference.begin() + std::ptrdiff_t(i))->value()))
             layout[i] = builtEntry(i, i < m_layout.size() ? &m_layout[i] : nullptr);
         layout[i].shownKeys = layout[i].expanded ? layout[i].keys : 0;
     }
@@ -547,6 +584,14 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
 void GroupListModel::relayout()
 {
     std::vector<Entry> wanted = wantedLayout();
+    // The numbers follow the contents before any row is told to change.
+    m_numbers.assign(wanted.size(), 0);
+    if (!wanted.empty()) {
+        int groups = 0;
+        const auto &reference = m_document->contents()->front();
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            m_numbers[i] = isGroupValue((reference.begin() + std::ptrdiff_t(i))->value()) ? ++groups : 0;
+    }
     if (m_document->generation() != m_setGeneration) {
         // A new set (or none): a new list.
         replaceLayout(std::move(wanted));
@@ -557,7 +602,7 @@ void GroupListModel::relayout()
         // beyond their own rows.
         bool regrouped = false;
         for (std::size_t i = 0; i < common; ++i) {
-            if (wanted[i].hidden != m_layout[i].hidden) {
+            if (wanted[i].hidden != m_layout[i].hidden || wanted[i].single != m_layout[i].single) {
                 regrouped = true;
                 continue;
             }
@@ -716,7 +761,7 @@ GroupListModel::Anchor GroupListModel::anchorAt(qreal offset) const
     const int within = row - m_firstRow[std::size_t(group)];
     const RowKind kind = kindAt(group, within);
     anchor.group = group;
-    anchor.key = kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], within - 1)) : -1;
+    anchor.key = kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], within - keysFrom(m_layout[std::size_t(group)]))) : -1;
     anchor.piece = kind;
     anchor.delta = offset - rowTop(row);
     return anchor;
@@ -738,6 +783,8 @@ std::optional<qreal> GroupListModel::offsetOf(const Anchor &anchor) const
         // An expanded entry has no strip: its header stands at the top.
         return entry.expanded ? top : top + headerHeight + anchor.delta;
     case StringRow: {
+        if (entry.single)
+            return top + anchor.delta;
         if (!entry.expanded)
             return top;
         // The row itself, or the first shown after its place when it is

@@ -46,7 +46,9 @@ CellKind cellKindOfValue(const boost::json::value *value);
 /// The group list as one flat list, so that a view builds only the rows in
 /// view, even inside a group of many keys. Each group entry is a header bar,
 /// then either its string rows (expanded) or its "tap to expand ..." strip
-/// (collapsed), then a gap. Rows are derived on demand from the editor
+/// (collapsed), then a gap. A top-level key of the reference that is no group
+/// (a text, or a value shown read-only) is an entry of one string row alone,
+/// at place 0, whose key path is empty; consecutive ones form one block. Rows are derived on demand from the editor
 /// state's contents, which stay the only copy of the texts; the model keeps
 /// just the shape of each entry (how many rows, expanded or not) so that a row
 /// is found in O(log groups).
@@ -183,6 +185,9 @@ private:
     struct Entry
     {
         int keys = 0;          ///< rows the group shows while expanded
+        /// A text or value at the top of the reference, not a group: its one
+        /// string row, with no header, strip or gap.
+        bool single = false;
         bool expanded = false; ///< rows shown: its keys, else the strip
         int shownKeys = 0;     ///< string rows in the list (while expanded)
         /// The "missing" filter is on and the group holds no row it keeps:
@@ -220,7 +225,12 @@ private:
     };
     const Cells &cellsOf(int group, std::uint32_t place, const std::vector<boost::json::string_view> &keys) const;
 
-    static int rowsOf(const Entry &entry) { return entry.hidden ? 0 : 2 + (entry.expanded ? entry.shownKeys : 1); }
+    static int rowsOf(const Entry &entry)
+    {
+        return entry.hidden ? 0 : entry.single ? 1 : 2 + (entry.expanded ? entry.shownKeys : 1);
+    }
+    /// The offset of an entry's first string row from its first row.
+    static int keysFrom(const Entry &entry) { return entry.single ? 0 : 1; }
     static qreal heightOf(const Entry &entry);
 
     std::vector<Entry> wantedLayout() const;
@@ -250,6 +260,9 @@ private:
     Search *m_search;
     Look *m_look;
     std::vector<Entry> m_layout;
+    /// Each group's number among the groups, from 1, as its header and the
+    /// group check count them (texts and values at the top are not counted).
+    std::vector<int> m_numbers;
     std::vector<int> m_firstRow;  ///< first row of each group, and the total at the end
     std::vector<qreal> m_firstY;  ///< top offset of each group, and the total at the end
     quint64 m_setGeneration = 0;          ///< the set the layout was made for

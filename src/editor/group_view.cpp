@@ -4,6 +4,7 @@
 #include "document/language_set.h"
 #include "editor/current_row.h"
 #include "editor/group_list_model.h"
+#include "editor/load_set.h"
 #include "editor/missing_rows.h"
 #include "editor/search.h"
 #include "editor/search_hits.h"
@@ -46,6 +47,31 @@ void GroupView::noteContentsChanged()
         && m_groupExpanded->size() < referenceGroups())
         m_groupExpanded->resize(referenceGroups(), false);
     emit contentsChanged();
+}
+
+void GroupView::noteAboutToChange(const KeyRef &place)
+{
+    if (place.isGroup())
+        m_indexBefore.emplace_back(place.group, m_document->groupIndex(place.group));
+}
+
+void GroupView::noteChanged(const KeyRef &place)
+{
+    if (!place.isGroup())
+        return;
+    const auto pending = std::find_if(m_indexBefore.begin(), m_indexBefore.end(), [&](const auto &p) { return p.first == place.group; });
+    if (pending == m_indexBefore.end())
+        return;
+    const int before = pending->second;
+    m_indexBefore.erase(pending);
+    const int after = m_document->groupIndex(place.group);
+    if (!m_groupExpanded || before == after)
+        return;
+    auto &flags = *m_groupExpanded;
+    if (before >= 0 && after < 0 && std::size_t(before) < flags.size())
+        flags.erase(flags.begin() + before);
+    else if (before < 0 && after >= 0 && std::size_t(after) <= flags.size())
+        flags.insert(flags.begin() + after, false);
 }
 
 void GroupView::toggleGroup(int groupIndex)
@@ -138,7 +164,9 @@ void GroupView::revealPath(int groupIndex, const QStringList &keyPath)
     if (!m_groupExpanded || groupIndex < 0 || groupIndex >= int(m_groupExpanded->size()))
         return;
     bool changed = false;
-    if (!(*m_groupExpanded)[groupIndex]) {
+    // A text or value at the top shows its row whatever its flag says.
+    const bool isGroup = !m_document->isTopLevelValue(m_document->groupKey(groupIndex));
+    if (isGroup && !(*m_groupExpanded)[groupIndex]) {
         (*m_groupExpanded)[groupIndex] = true;
         changed = true;
     }
@@ -163,6 +191,10 @@ void GroupView::revealPlace(RowPlace place)
     const auto &reference = m_document->contents()->front();
     if (place.group < 0 || std::size_t(place.group) >= reference.size())
         return;
+    if (!isGroupValue((reference.begin() + place.group)->value())) {
+        revealPath(place.group, {});
+        return;
+    }
     const auto *group = groupObjectOf(reference, (reference.begin() + place.group)->key());
     if (!group)
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "document/key_ref.h"
 #include "document/row_place.h"
 #include "editor/nested_rows.h"
 
@@ -124,6 +125,11 @@ public:
     /// The contents changed: a group added comes with its flag, collapsed,
     /// before anyone hears of the change (contentsChanged).
     void noteContentsChanged();
+    /// A top-level key is about to change, and has: a key that comes or goes
+    /// before others (a text at the top, deleted or put back) moves their
+    /// flags along with them.
+    void noteAboutToChange(const KeyRef &place);
+    void noteChanged(const KeyRef &place);
 
 signals:
     void groupExpandedChanged();
@@ -144,6 +150,8 @@ private:
     MissingRows *m_missingRows;
     std::function<RowPlace()> m_viewTop;
     std::optional<std::vector<bool>> m_groupExpanded;
+    /// The index of each top-level place of the edit under way, before it.
+    std::vector<std::pair<QString, int>> m_indexBefore;
     NestedExpansion m_nested;
     qreal m_columnScroll = 0;
     qreal m_columnWidth = 0;

@@ -119,7 +119,10 @@ void ListKeys::openOrClose(bool open)
             move(1);
         return;
     }
-    // Left on a row inside: up to the object or the header bar above it.
+    // Left on a row inside: up to the object or the header bar above it. A
+    // row at the top has neither.
+    if (current->keys().isEmpty())
+        return;
     const QStringList above = current->keys().first(current->keys().size() - 1);
     RowPlace parent{group, -1};
     if (!above.isEmpty()) {
@@ -157,14 +160,18 @@ void ListKeys::askDelete()
     const CurrentRow *current = m_currentRow;
     if (currentListRow() < 0 || current->key() < 0)
         return;
+    // A row at the top goes when it is a text; a value stays.
+    if (current->keys().isEmpty() && !m_document->isTopLevelText(current->groupKey()))
+        return;
     m_deleteGroup = current->groupKey();
     m_deletePath = current->keys();
-    emit deleteAsked(m_deletePath.last());
+    m_deleteAsked = true;
+    emit deleteAsked(m_deletePath.isEmpty() ? m_deleteGroup : m_deletePath.last());
 }
 
 void ListKeys::confirmDelete()
 {
-    if (m_deletePath.isEmpty())
+    if (!std::exchange(m_deleteAsked, false))
         return;
     const QString group = std::exchange(m_deleteGroup, {});
     const QStringList path = std::exchange(m_deletePath, {});

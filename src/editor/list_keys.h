@@ -66,6 +66,7 @@ private:
     EditActions *m_edits;
     QString m_deleteGroup;
     QStringList m_deletePath;
+    bool m_deleteAsked = false; ///< the path may be empty: a text at the top
 };
 
 } // namespace tallywick

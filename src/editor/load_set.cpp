@@ -243,26 +243,64 @@ QString kindOf(const bj::value &v)
     return {};
 }
 
-bool groupValuePasses(const bj::value &v)
+} // namespace
+
+bool isGroupValue(const bj::value &v)
 {
     return v.is_object() || (v.is_string() && v.get_string().empty()) || (v.is_array() && v.get_array().empty());
 }
 
-} // namespace
+std::vector<std::size_t> groupPositions(const std::vector<bj::object> &contents, std::size_t file)
+{
+    std::vector<std::size_t> positions;
+    if (file >= contents.size())
+        return positions;
+    const bj::object &reference = contents.front();
+    const bj::object &content = contents[file];
+    std::size_t p = 0;
+    for (const bj::key_value_pair &entry : content) {
+        const std::size_t at = p++;
+        const bj::value *decides = file == 0 ? &entry.value() : reference.if_contains(entry.key());
+        if (!decides)
+            decides = &entry.value();
+        if (isGroupValue(*decides))
+            positions.push_back(at);
+    }
+    return positions;
+}
+
+std::optional<std::size_t> groupValueFault(const bj::object &reference, const bj::object &content, QString *reason)
+{
+    std::size_t at = 0;
+    for (const bj::key_value_pair &entry : content) {
+        const bj::value *decides = reference.if_contains(entry.key());
+        if (decides && isGroupValue(*decides) && !isGroupValue(entry.value())) {
+            if (reason)
+                *reason = QStringLiteral("the group \"%1\" holds %2; a group must be an object, an empty string or an empty array")
+                              .arg(json::excerpt(json::toQString(entry.key())), kindOf(entry.value()));
+            return at;
+        }
+        ++at;
+    }
+    return std::nullopt;
+}
 
 std::optional<GroupDifference> firstGroupDifference(const std::vector<bj::object> &contents)
 {
     if (contents.empty())
         return std::nullopt;
     const bj::object &reference = contents.front();
+    const std::vector<std::size_t> groups = groupPositions(contents, 0);
     for (std::size_t f = 1; f < contents.size(); ++f) {
         const bj::object &other = contents[f];
-        for (std::size_t p = 0; p < reference.size(); ++p) {
-            const bj::string_view key = (reference.begin() + p)->key();
-            if (p >= other.size())
-                return GroupDifference{f, p, json::toQString(key), std::nullopt};
-            if ((other.begin() + p)->key() != key)
-                return GroupDifference{f, p, json::toQString(key), json::toQString((other.begin() + p)->key())};
+        const std::vector<std::size_t> held = groupPositions(contents, f);
+        for (std::size_t p = 0; p < groups.size(); ++p) {
+            const bj::string_view key = (reference.begin() + groups[p])->key();
+            if (p >= held.size())
+                return GroupDifference{f, p, json::toQString(key), std::nullopt, held.size()};
+            const bj::string_view otherKey = (other.begin() + held[p])->key();
+            if (otherKey != key)
+                return GroupDifference{f, p, json::toQString(key), json::toQString(otherKey), held.size()};
         }
     }
     return std::nullopt;
@@ -281,7 +319,7 @@ QString mismatchText(const LoadedSet &set)
     const auto quoted = [](const QString &key) { return QStringLiteral("\"%1\"").arg(json::excerpt(key)); };
     const QString reference = set.fileNames.value(0);
     const QString name = set.fileNames.value(qsizetype(difference->file));
-    const std::size_t groups = set.contents[difference->file].size();
+    const std::size_t groups = difference->groups;
     const QString held = difference->key
         ? quoted(*difference->key)
         : QStringLiteral("none (it holds %1 group%2)").arg(groups).arg(groups == 1 ? "" : "s");
@@ -331,24 +369,21 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
     }
 
     // Every group value of every file, before any group key is compared.
-    for (qsizetype i = 0; i < paths.size(); ++i) {
+    // The reference decides what each of its keys is: where it holds a group,
+    // a translation must hold one too; its texts and other values, and the
+    // keys that only a translation holds, may be anything.
+    for (qsizetype i = 1; i < paths.size(); ++i) {
         const std::vector<json::Place> &places = read[std::size_t(i)]->groupPlaces;
-        std::size_t g = 0;
-        for (const bj::key_value_pair &group : result.set.contents[std::size_t(i)]) {
-            const std::size_t at = g++;
-            if (groupValuePasses(group.value()))
-                continue;
-            // Placed where the value starts, as a fault in the text is.
-            const json::Place place = at < places.size() ? places[at] : json::Place{};
-            const json::ReadError error{
-                QStringLiteral("the group \"%1\" holds %2; a group must be an object, an empty string or an empty array")
-                    .arg(json::excerpt(json::toQString(group.key())), kindOf(group.value())),
-                place.line, place.column};
-            result.outcome = LoadOutcome::Failed;
-            result.error = {paths[i], error.text()};
-            result.set = {};
-            return result;
-        }
+        QString reason;
+        const std::optional<std::size_t> at = groupValueFault(result.set.contents.front(), result.set.contents[std::size_t(i)], &reason);
+        if (!at)
+            continue;
+        // Placed where the value starts, as a fault in the text is.
+        const json::Place place = *at < places.size() ? places[*at] : json::Place{};
+        result.outcome = LoadOutcome::Failed;
+        result.error = {paths[i], json::ReadError{reason, place.line, place.column}.text()};
+        result.set = {};
+        return result;
     }
 
     result.outcome = groupsMatch(result.set.contents) ? LoadOutcome::Matched : LoadOutcome::Mismatch;

@@ -70,16 +70,37 @@ QStringList displayNames(const QStringList &paths);
 /// The result is that of reading the files one after another in pick order:
 /// the first file that fails stops the load with its error. (Files are parsed
 /// side by side on several threads; a failure at file i is reported only
-/// once every file before it has been read.) Then every group value is
-/// checked, in pick order and file order: an object, an empty string or an
-/// empty array passes, anything else fails the load. Last, the group check:
-/// the set matches when every file holds the reference file's group keys at
-/// the same positions, compared as exact texts; a file with fewer groups
-/// than the reference file does not match.
+/// once every file before it has been read.) Then, in pick order and file
+/// order, every value that a translation holds where the reference holds a
+/// group is checked: an object, an empty string or an empty array passes,
+/// anything else fails the load. (The reference's texts and other values at
+/// the top, and the keys only a translation holds, are not groups and pass.)
+/// Last, the group check: the set matches when every file holds the
+/// reference file's groups at the same positions among its groups, compared
+/// as exact texts; a file with fewer groups than the reference file does not
+/// match.
 LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control = nullptr);
 
-/// True when every content holds the group keys of content 0 at the same
-/// positions (what follows them is not compared).
+/// A top-level value that makes its key a group: an object, an empty string
+/// or an empty array.
+bool isGroupValue(const boost::json::value &value);
+
+/// The positions of the groups among the top-level keys of `contents[file]`.
+/// The reference (content 0) decides what each of its keys is: a group where
+/// it holds a group value, else a text (a non-empty string) or a value
+/// (anything else). A key that only this file holds is a group where this
+/// file holds a group value.
+std::vector<std::size_t> groupPositions(const std::vector<boost::json::object> &contents, std::size_t file);
+
+/// The position of the first top-level key of `content` where `reference`
+/// holds a group and `content` holds anything else, with the reason in the
+/// words of the load's error; none when every such value is a group.
+std::optional<std::size_t> groupValueFault(const boost::json::object &reference, const boost::json::object &content,
+                                           QString *reason);
+
+/// True when every content holds the groups of content 0 at the same
+/// positions among its groups (what follows them is not compared; texts and
+/// values between them are not groups).
 bool groupsMatch(const std::vector<boost::json::object> &contents);
 
 /// Where a set first differs from its reference file (content 0): the first
@@ -90,6 +111,7 @@ struct GroupDifference
     std::size_t position = 0; ///< 0-based
     QString referenceKey;
     std::optional<QString> key; ///< the file's group there; none past its end
+    std::size_t groups = 0;     ///< how many groups the file holds
 };
 std::optional<GroupDifference> firstGroupDifference(const std::vector<boost::json::object> &contents);
 

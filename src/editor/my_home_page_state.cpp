@@ -62,6 +62,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
 
     // Whatever changes the contents, the state's followers hear of it after
     // the document's own.
+    connect(m_document, &LanguageSet::aboutToChange, m_groupView, &GroupView::noteAboutToChange);
+    connect(m_document, &LanguageSet::changed, m_groupView, &GroupView::noteChanged);
     connect(m_document, &LanguageSet::contentsChanged, m_groupView, &GroupView::noteContentsChanged);
     connect(m_document, &LanguageSet::keyAboutToBeRemoved, this,
             [this](const KeyRef &place) { emit keyAboutToBeRemoved(place.group, place.keys); });

@@ -4,6 +4,7 @@
 #include "document/language_set.h"
 #include "editor/current_row.h"
 #include "editor/group_list_model.h"
+#include "editor/load_set.h"
 #include "document/language_set.h"
 #include "editor/missing_rows.h"
 #include "editor/search.h"
@@ -186,6 +187,25 @@ bool SearchHits::walkHits(RowWalk &walk, std::size_t endGroup, qint64 budgetMs, 
     while (std::size_t(walk.cursor.group) < endGroup) {
         if (walk.stack.empty()) {
             const auto &entry = *(reference.begin() + walk.cursor.group);
+            if (!isGroupValue(entry.value())) {
+                // A text or value at the top is a row of its own, at place 0.
+                bool hit = m_needle.foundIn(entry.key());
+                for (std::size_t f = 0; !hit && f < files; ++f) {
+                    const boost::json::value *value = (*contents)[f].if_contains(entry.key());
+                    if (value && value->is_string())
+                        hit = m_needle.foundIn(boost::json::string_view(value->get_string()));
+                }
+                walk.cursor.key = 0;
+                if (hit && (!missing || missing->contains(walk.cursor)))
+                    hits.push_back(walk.cursor);
+                ++walk.cursor.group;
+                if (budgetMs >= 0 && ++sinceCheck == 64) {
+                    sinceCheck = 0;
+                    if (clock.elapsed() >= budgetMs)
+                        return false;
+                }
+                continue;
+            }
             Frame frame{groupObjectOf(reference, entry.key()), 0, std::vector<const boost::json::object *>(files)};
             for (std::size_t f = 0; f < files; ++f)
                 frame.files[f] = groupObjectOf((*contents)[f], entry.key());
@@ -249,7 +269,7 @@ void SearchHits::followEdit()
     std::vector<int> groups;
     for (const Touched &t : touched) {
         const int after = document->groupIndex(t.place.group);
-        if (t.place.isGroup() || after != t.groupBefore) {
+        if ((t.place.isGroup() && !document->isTopLevelText(t.place.group)) || after != t.groupBefore) {
             int from = std::min(after, t.groupBefore);
             if (from < 0)
                 from = std::max(after, t.groupBefore);

@@ -23,12 +23,19 @@ namespace {
 
 /// The reference's group keys at their positions, each holding null: all
 /// that the group check and its message look at, without copying a set.
-boost::json::object groupKeysOf(const boost::json::object &reference)
+// The top-level keys of `content`, each holding what stands for its kind: an
+// empty object for a group, a text for anything else. All the group check
+// looks at, without a copy of the groups.
+boost::json::object groupKeysOf(const boost::json::object &content)
 {
     boost::json::object keys;
-    keys.reserve(reference.size());
-    for (const auto &group : reference)
-        keys.emplace(group.key(), nullptr);
+    keys.reserve(content.size());
+    for (const auto &entry : content) {
+        if (isGroupValue(entry.value()))
+            keys.emplace(entry.key(), boost::json::object());
+        else
+            keys.emplace(entry.key(), "value");
+    }
     return keys;
 }
 
@@ -543,8 +550,15 @@ void SetActions::joinReadLanguages(LoadResult &result, quint64 generation)
     const QStringList joined = displayNames(*m_document->files() + result.set.files);
     check.fileNames << joined.first() << joined.mid(m_document->files()->size());
     check.contents.push_back(groupKeysOf(m_document->contents()->front()));
-    for (const auto &content : result.set.contents)
-        check.contents.push_back(groupKeysOf(content));
+    for (qsizetype i = 0; i < result.set.files.size(); ++i) {
+        // Where the set's reference holds a group, a new file must hold one.
+        QString reason;
+        if (groupValueFault(m_document->contents()->front(), result.set.contents[std::size_t(i)], &reason)) {
+            emit messageRequested(LoadError{result.set.files[i], reason}.text());
+            return;
+        }
+        check.contents.push_back(groupKeysOf(result.set.contents[std::size_t(i)]));
+    }
     if (!groupsMatch(check.contents)) {
         emit messageRequested(mismatchText(check));
         return;
@@ -577,11 +591,14 @@ QString SetActions::addNewLanguage(const QString &fileName)
         return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(name);
 
     // The reference's groups, each an empty object: every text shows as
-    // missing until it is written.
+    // missing until it is written. A text or value at the top is left out,
+    // missing too (an object there would lock the text).
     boost::json::object content;
     content.reserve(m_document->contents()->front().size());
-    for (const auto &group : m_document->contents()->front())
-        content.emplace(group.key(), boost::json::object());
+    for (const auto &group : m_document->contents()->front()) {
+        if (isGroupValue(group.value()))
+            content.emplace(group.key(), boost::json::object());
+    }
     LoadedSet set;
     set.files << path;
     set.fileNames << displayName(path);

@@ -133,8 +133,7 @@ Rectangle {
                     }
                     /// What the cell's tooltip says while the pointer is on it.
                     readonly property string hoverText: !cellHover.hovered ? ""
-                        : (cell.ownGroups.length === 1 ? "A group only in this file, kept as it is: "
-                                                       : "Groups only in this file, kept as they are: ")
+                        : "Only in this file, kept as " + (cell.ownGroups.length === 1 ? "it is: " : "they are: ")
                           + cell.ownGroups.join(", ")
                     HoverHandler {
                         id: cellHover

@@ -98,6 +98,9 @@ Item {
                 objectName: "deleteButton"
                 width: 36
                 height: parent.height
+                // A value at the top (no keys below its own) is read-only.
+                visible: row.keyPath.length > 0 || row.cellKinds.length === 0
+                         || row.cellKinds[0] === GroupListModel.TextCell
 
                 Icon {
                     anchors.centerIn: parent

@@ -84,7 +84,9 @@ void MissingPlaces::changed(const std::vector<bj::object> &contents, const KeyRe
     }
     const long long after = groupIndex(contents, place.group);
     const std::size_t groups = contents.empty() ? 0 : contents[0].size();
-    if (!place.isGroup() && before == after && groups == this->groups()) {
+    // A group that stays where it was, among as many, changes its own rows
+    // alone (a text at the top is such a group).
+    if (before == after && groups == this->groups()) {
         if (after >= 0)
             recountGroup(contents, std::size_t(after));
         return;

@@ -117,6 +117,17 @@ TextTally TextTally::at(const std::vector<bj::object> &contents, const KeyRef &p
     const std::size_t others = contents.size() - 1;
     const QByteArray group = place.group.toUtf8();
     const bj::value *value = contents[0].if_contains(keyView(group));
+    if (const bj::string *text = value ? value->if_string() : nullptr; text && !text->empty()) {
+        // A text at the top: the place is the text, or one below a file's
+        // object there.
+        if (root)
+            *root = {place.group, {}};
+        count(share, *text, others, [&](std::size_t i) -> const bj::string * {
+            const bj::value *held = contents[i + 1].if_contains(keyView(group));
+            return held ? held->if_string() : nullptr;
+        });
+        return share;
+    }
     const bj::object *object = value ? value->if_object() : nullptr;
     if (!object)
         return share; // a group that holds no object holds no texts

@@ -5,9 +5,10 @@
 // shared by the translation status, the tally of the header's figures and
 // the rows of the "missing" filter.
 //
-// A text is a string reached from a group through objects only: a string in
-// an array is part of a value, and a group that holds a string or an array
-// holds no texts.
+// A text is a string reached from a group through objects only, or a
+// non-empty string at the top (a text of its own, beside the groups): a string
+// in an array is part of a value, and a group that holds "" or an array holds
+// no texts.
 
 #include <boost/json/object.hpp>
 #include <boost/json/string.hpp>
@@ -65,7 +66,9 @@ inline const bj::string *childText(Beside &beside, bj::string_view key)
 /// One text of the reference, as the walk meets it.
 struct TextAt
 {
-    const std::vector<bj::string_view> &above; ///< the keys from the group down to the object holding the text
+    /// The keys from the group down to the object holding the text; none for
+    /// a text at the top, whose key is its group's.
+    const std::vector<bj::string_view> &above;
     bj::string_view key;
     const bj::string &text;
     int group; ///< group index in the reference
@@ -131,7 +134,8 @@ bool walkBelow(const bj::object &object, std::vector<bj::string_view> &above, co
 }
 
 /// Walks the group at index `group` of `content` (nothing when it holds no
-/// object), following each of `others` alongside.
+/// object; the one text, at place 0, where it is a text of the top), following
+/// each of `others` alongside.
 template<class OnText>
 bool walkGroup(const bj::object &content, const std::vector<const bj::object *> &others, std::size_t group,
                OnText &&onText, const std::atomic<bool> *cancel = nullptr)
@@ -139,6 +143,15 @@ bool walkGroup(const bj::object &content, const std::vector<const bj::object *> 
     if (group >= content.size())
         return true;
     const bj::key_value_pair &entry = content.begin()[group];
+    if (const bj::string *text = entry.value().if_string(); text && !text->empty()) {
+        std::vector<Beside> tops;
+        tops.reserve(others.size());
+        for (const bj::object *other : others)
+            tops.push_back({other, group});
+        const std::vector<bj::string_view> none;
+        onText(TextAt{none, entry.key(), *text, int(group), 0}, tops.data());
+        return true;
+    }
     const bj::object *object = entry.value().if_object();
     if (!object)
         return true;

@@ -13,11 +13,35 @@ const fs = require('fs');
 
 const paths = process.argv.slice(2);
 const contents = paths.map(p => JSON.parse(fs.readFileSync(p, 'utf8')));
-const displayName = p => p.slice(p.lastIndexOf('/') + 1);
 const isObject = v => v !== null && typeof v === 'object' && !Array.isArray(v);
+const isGroupValue = v => isObject(v) || v === '' || (Array.isArray(v) && v.length === 0);
+
+// Each file is named by the fewest last parts of its path that no other file
+// of the set ends in.
+const parts = paths.map(p => p.split('/').filter(part => part !== '').reverse());
+const sameTail = (x, y, count) => {
+    for (let k = 0; k < count; ++k) {
+        if (k >= x.length || k >= y.length)
+            return k >= x.length && k >= y.length;
+        if (x[k] !== y[k])
+            return false;
+    }
+    return true;
+};
+const names = paths.map((path, i) => {
+    let count = 1;
+    paths.forEach((other, j) => {
+        if (other === path)
+            return;
+        while (count < parts[i].length && sameTail(parts[i], parts[j], count))
+            ++count;
+    });
+    return parts[i].slice(0, count).reverse().join('/');
+});
 
 // [path, text] for every string reached from a group through objects only,
-// in the file's order.
+// and every non-empty string at the top (a path of one key), in the file's
+// order.
 function textsOf(content) {
     const found = [];
     const walk = (object, path) => {
@@ -30,8 +54,11 @@ function textsOf(content) {
         }
     };
     for (const group of Object.keys(content)) {
-        if (isObject(content[group]))
-            walk(content[group], [group]);
+        const value = content[group];
+        if (isObject(value))
+            walk(value, [group]);
+        else if (typeof value === 'string' && value !== '')
+            found.push([[group], value]);
     }
     return found;
 }
@@ -82,9 +109,14 @@ function samePlaceholders(reference, translation) {
     return sorted(reference) === sorted(translation);
 }
 
-const referenceGroups = Object.keys(contents[0]);
+// The groups of a file: the keys where the reference holds an object, "" or
+// [], and the keys only this file holds where it holds one of those.
+const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
+const groupsOf = content => Object.keys(content).filter(
+    key => isGroupValue(has(contents[0], key) ? contents[0][key] : content[key]));
+const referenceGroups = groupsOf(contents[0]);
 const groupsMatch = contents.every(content => {
-    const groups = Object.keys(content);
+    const groups = groupsOf(content);
     return referenceGroups.every((group, i) => groups[i] === group);
 });
 const referenceTexts = textsOf(contents[0]);
@@ -109,11 +141,11 @@ const languages = contents.map((content, i) => {
     const extra = textsOf(content)
         .filter(([path]) => typeof valueAt(contents[0], path) !== 'string')
         .map(([path]) => path);
-    return {file: displayName(paths[i]), texts, missing, empty, extra, placeholders};
+    return {file: names[i], texts, missing, empty, extra, placeholders};
 });
 
 process.stdout.write(JSON.stringify({
-    reference: displayName(paths[0]),
+    reference: names[0],
     texts: referenceTexts.length,
     groupsMatch,
     languages,

@@ -211,8 +211,10 @@ private slots:
                                   << QString();
         QTest::newRow("invalid JSON") << QByteArrayList{R"({"a": {}})", "{\"a\": }"} << 2 << QString()
                                       << "Cannot load %2: line 1, column 7: not valid JSON\n";
-        QTest::newRow("bad group value") << QByteArrayList{R"({"a": 1})"} << 2 << QString()
-                                         << "Cannot load %1: line 1, column 7: the group \"a\" holds a number; a group must be an object, an empty string or an empty array\n";
+        QTest::newRow("bad group value") << QByteArrayList{R"({"a": {}})", R"({"a": 3})"} << 2 << QString()
+                                         << "Cannot load %2: line 1, column 7: the group \"a\" holds a number; a group must be an object, an empty string or an empty array\n";
+        QTest::newRow("a text at the top") << QByteArrayList{R"({"a": "text"})"} << 0 << both << QString();
+        QTest::newRow("a value at the top") << QByteArrayList{R"({"a": ["x"]})"} << 0 << both << QString();
     }
     void check()
     {
@@ -274,6 +276,16 @@ private slots:
         deep += "{}" + QByteArray(500, '}') + "}";
         QTest::newRow("500 levels") << QByteArrayList{deep, R"({"g": {"o": {"o": {"k": ""}}}})"} << 1 << true;
 
+        QTest::newRow("flat files: texts lacking, empty, of another kind, extra")
+            << QByteArrayList{R"({"a": "A", "b": "B {x}", "c": "C", "d": "D", "e": ""})",
+                              R"({"a": "a {y}", "b": "", "c": {"k": "K"}, "x": "X", "e": {"t": "T"}})"}
+            << 1 << true;
+        QTest::newRow("metadata beside the groups")
+            << QByteArrayList{R"({"": ["----", "Copyright"], "version": "1.0.0", "contents": {"k": "v"}, "n": 3})",
+                              R"({"version": "1.0.1", "contents": {"k": ""}, "n": "3"})"}
+            << 0 << true;
+        QTest::newRow("groups compared among groups only")
+            << QByteArrayList{R"({"t": "T", "a": {"x": "1"}, "b": {}})", R"({"a": {"x": "1"}, "own": {}, "b": {}, "t": 1})"} << 1 << false;
         QTest::newRow("placeholders kept, reordered, lacking, added")
             << QByteArrayList{R"({"g": {"a": "Hi {{ name }}", "b": "%1$s of %2$s", "c": "{0} items", "d": "%s", "e": "100%%", "f": "{x} %%s", "n": {"x": "{{ who }} %d"}}})",
                               R"({"g": {"a": "Hallo {{name}}", "b": "%2$s von %1$s", "c": "Artikel", "d": "", "e": "100%s", "f": "100%% {x}", "n": {"x": "%d {{who}} {who}"}}})",
@@ -307,6 +319,44 @@ private slots:
     }
 
     // The nested set its README describes, beside node's document.
+    // The small sets kept as files: flat, and with metadata at the top.
+    void statusOfTheTopLevelSets_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<QString>("missing"); // of the second file, paths joined by "." and ","
+        QTest::newRow("flat") << "flat" << QStringList{"en.json", "de.json", "fr.json"} << 10 << "Open,Save";
+        QTest::newRow("metadata") << "metadata" << QStringList{"en.json", "de.json"} << 6 << "contents.menu.save";
+    }
+    void statusOfTheTopLevelSets()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, names);
+        QFETCH(int, texts);
+        QFETCH(QString, missing);
+        QStringList paths;
+        for (const QString &name : names)
+            paths << QStringLiteral(TALLYWICK_TEST_DATA "/%1/%2").arg(folder, name);
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QString());
+        QString error;
+        QCOMPARE(run.out, oracleStatus(paths, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject status = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(status["texts"].toInt(), texts);
+        QVERIFY(status["groupsMatch"].toBool());
+        QStringList shown;
+        for (const QJsonValue &path : status["languages"].toArray()[1].toObject()["missing"].toArray()) {
+            QStringList keys;
+            for (const QJsonValue &key : path.toArray())
+                keys << key.toString();
+            shown << keys.join(u'.');
+        }
+        QCOMPARE(shown.join(u','), missing);
+    }
+
     void statusOfTheNestedSet()
     {
         QStringList paths;

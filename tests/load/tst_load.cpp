@@ -119,21 +119,40 @@ private slots:
             << QByteArrayList{R"({"a": {"n": 1, "t": true, "z": null, "o": {"x": [1]}}})"} << "matched";
 
         const QString groupRule = QStringLiteral("; a group must be an object, an empty string or an empty array");
-        QTest::newRow("null group") << QByteArrayList{R"({"a": null})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds null" + groupRule;
-        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": 0})"} << "failed at f0.json: line 1, column 16: the group \"b\" holds a number" + groupRule;
-        QTest::newRow("boolean group") << QByteArrayList{R"({"a": false})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a boolean" + groupRule;
-        QTest::newRow("text group") << QByteArrayList{R"({"a": "x"})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a non-empty string" + groupRule;
-        QTest::newRow("array group") << QByteArrayList{R"({"a": [{}]})"} << "failed at f0.json: line 1, column 7: the group \"a\" holds a non-empty array" + groupRule;
+        // The reference decides what a top-level key is: where it holds a
+        // group, a translation must hold one.
+        QTest::newRow("null group") << QByteArrayList{R"({"a": {}})", R"({"a": null})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds null" + groupRule;
+        QTest::newRow("number group") << QByteArrayList{R"({"a": {}, "b": ""})", R"({"a": {}, "b": 0})"} << "failed at f1.json: line 1, column 16: the group \"b\" holds a number" + groupRule;
+        QTest::newRow("boolean group") << QByteArrayList{R"({"a": []})", R"({"a": false})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds a boolean" + groupRule;
+        QTest::newRow("text group") << QByteArrayList{R"({"a": {}})", R"({"a": "x"})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds a non-empty string" + groupRule;
+        QTest::newRow("array group") << QByteArrayList{R"({"a": {}})", R"({"a": [{}]})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds a non-empty array" + groupRule;
         QTest::newRow("bad group value fails even when the groups differ")
-            << QByteArrayList{R"({"a": {}})", R"({"b": 1})"} << "failed at f1.json: line 1, column 7: the group \"b\" holds a number" + groupRule;
+            << QByteArrayList{R"({"a": {}, "b": {}})", R"({"c": {}, "b": 1})"} << "failed at f1.json: line 1, column 16: the group \"b\" holds a number" + groupRule;
         QTest::newRow("bad group values: the first file in pick order")
             << QByteArrayList{R"({"a": {}})", R"({"a": 1})", R"({"a": null})"} << "failed at f1.json: line 1, column 7: the group \"a\" holds a number" + groupRule;
         // The place of a group value is counted in characters, across lines
         // and escaped keys, as the place of a fault in the text is.
         QTest::newRow("group value on a later line")
-            << QByteArrayList{"{\n  \"größe\": {},\n  \"b\":\n\t[1]\n}"} << "failed at f0.json: line 4, column 2: the group \"b\" holds a non-empty array" + groupRule;
+            << QByteArrayList{R"({"größe": {}, "b": {}})", "{\n  \"größe\": {},\n  \"b\":\n\t[1]\n}"} << "failed at f1.json: line 4, column 2: the group \"b\" holds a non-empty array" + groupRule;
         QTest::newRow("group value after an escaped key and a long line")
-            << QByteArrayList{"{\"\\u00e9\\u00e8\": {}, \"\\u0061\" :  true}"} << "failed at f0.json: line 1, column 34: the group \"a\" holds a boolean" + groupRule;
+            << QByteArrayList{R"({"a": {}})", "{\"\\u00e9\\u00e8\": {}, \"\\u0061\" :  true}"} << "failed at f1.json: line 1, column 34: the group \"a\" holds a boolean" + groupRule;
+
+        // Where the reference holds anything but a group, the key is a text
+        // (a non-empty string) or a value: not a group, so a translation may
+        // lack it or hold any kind there, and the group check passes it by.
+        QTest::newRow("flat files")
+            << QByteArrayList{R"({"Absolute": "Absolut", "b": "B"})", R"({"b": "", "Absolute": {"x": "y"}, "own": "O"})"} << "matched";
+        QTest::newRow("top-level values of every kind in the reference")
+            << QByteArrayList{R"({"a": "text", "b": ["x"], "c": 1, "d": true, "e": null, "g": {}})", R"({"b": "x", "c": {}, "g": {}})"} << "matched";
+        QTest::newRow("metadata beside a group")
+            << QByteArrayList{R"({"": ["----", "Copyright"], "version": "1.0.0", "contents": {"k": "v"}})",
+                              R"({"version": "1.0.1", "": ["x"], "contents": {}})"} << "matched";
+        QTest::newRow("texts and values between groups are not compared")
+            << QByteArrayList{R"({"t": "T", "a": {}, "n": 1, "b": {}})", R"({"a": {}, "b": {}, "t": "U", "x": 2})"} << "matched";
+        QTest::newRow("a group only a translation holds, before the reference's")
+            << QByteArrayList{R"({"t": "T", "a": {}})", R"({"t": "T", "own": {}, "a": {}})"} << "mismatch";
+        QTest::newRow("a group where the reference holds a text is not a group")
+            << QByteArrayList{R"({"a": {}, "t": "T"})", R"({"t": {}, "a": {}})"} << "matched";
         QTest::newRow("reading comes before group values")
             << QByteArrayList{R"({"a": null})", "{"} << "failed at f1.json: line 1, column 2: not valid JSON: the text ends too early";
     }
@@ -165,6 +184,9 @@ private slots:
         QTest::newRow("first differing file, not first differing position")
             << QByteArrayList{R"({"a": {}, "b": {}})", R"({"a": {}, "x": {}})", R"({"y": {}, "b": {}})"}
             << "f1.json differs from f0.json at group 2: f0.json has \"b\", f1.json has \"x\"";
+        QTest::newRow("texts and values are not counted as groups")
+            << QByteArrayList{R"({"t": "T", "a": {}, "n": 1, "b": {}})", R"({"t": "T", "a": {}, "n": 1, "x": "y"})"}
+            << "f1.json differs from f0.json at group 2: f0.json has \"b\", f1.json has none (it holds 1 group)";
         QTest::newRow("key cut and escaped") << QByteArrayList{R"({"a": {}})", "{\"" + QByteArray(70, 'k') + "\\u001b[2J\": {}}"}
                                              << "f1.json differs from f0.json at group 1: f0.json has \"a\", f1.json has \"" + QString(60, u'k') + "…\"";
         QTest::newRow("control characters in a key")

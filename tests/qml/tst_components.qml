@@ -90,7 +90,7 @@ Item {
             compare(first.hoverText, "")
             const second = find(item, "headerCell2")
             mouseMove(second, second.width / 2, second.height / 2)
-            tryCompare(second, "hoverText", "Groups only in this file, kept as they are: legacy, old")
+            tryCompare(second, "hoverText", "Only in this file, kept as they are: legacy, old")
             mouseMove(first, first.width / 2, first.height / 2)
             tryCompare(second, "hoverText", "")
         }

@@ -243,5 +243,32 @@ Item {
             sheet.close()
             tryCompare(sheet, "opened", false)
         }
+
+        // Texts and values at the top are rows of their own, before and after
+        // a group: a text opens its sheet and can be deleted, a value cannot.
+        function test_textsAndValuesAtTheTopAreRows() {
+            openSet(page, [{ name: "en.json", text: JSON.stringify({ a: "Alpha", g: { x: "X" }, n: [1] }) },
+                           { name: "de.json", text: JSON.stringify({ g: { x: "Xd" }, n: [1] }) }], "button")
+            verify(editor.hasFiles)
+            const text = rowAt(0, [])
+            const value = rowAt(2, [])
+            compare(text.stringKey, "a")
+            compare(value.stringKey, "n")
+            verify(find(text, "deleteButton").visible)
+            verify(!find(value, "deleteButton").visible)
+
+            const tap = find(text, "rowTapArea")
+            mouseClick(tap, tap.width * 0.75, tap.height / 2)
+            const sheet = find(page, "editSheet")
+            tryCompare(sheet, "opened", true)
+            compare(find(sheet.contentItem, "stringKeyLabel").text, "a")
+            sheet.close()
+            tryCompare(sheet, "visible", false)
+
+            compare(model.rowCount(), 5) // a, the header, strip and gap of g, n
+            mouseClick(find(text, "deleteButton"))
+            compare(model.rowCount(), 4)
+            compare(editor.canUndo, true)
+        }
     }
 }

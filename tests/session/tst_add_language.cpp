@@ -44,6 +44,7 @@ private slots:
     void filesThatDoNotMatchAreRefused();
     void aFileOfTheSameNameIsToldApart();
     void aNewLanguageStartsWithTheGroupsAndNoTexts();
+    void aNewLanguageOfAFlatSetHoldsNoTextsAtTheTop();
     void aNewLanguageNeedsAFileNameBesideTheReference_data();
     void aNewLanguageNeedsAFileNameBesideTheReference();
 };
@@ -106,6 +107,9 @@ void AddLanguageTest::filesThatDoNotMatchAreRefused_data()
     QTest::newRow("groups in another order") << QByteArray(R"({"h": {}, "g": {}})")
                                              << "Not supported: the files dont match\n"
                                                 "fr.json differs from en.json at group 1: en.json has \"g\", fr.json has \"h\"";
+    QTest::newRow("a value where the set holds a group")
+        << QByteArray(R"({"g": {}, "h": 1})")
+        << "Cannot load %1: the group \"h\" holds a number; a group must be an object, an empty string or an empty array";
     QTest::newRow("not JSON") << QByteArray("{\"g\": ") << "Cannot load %1: line 1, column 7: not valid JSON: the text ends too early";
     QTest::newRow("open already") << QByteArray() << "de.json is open already";
 }
@@ -148,6 +152,20 @@ void AddLanguageTest::aNewLanguageStartsWithTheGroupsAndNoTexts()
     set.state.undo();
     set.state.undo();
     QCOMPARE(set.state.languageCount(), 2);
+}
+
+// Beside texts and values at the top, a new language holds the groups alone:
+// its texts there are missing, and can be written.
+void AddLanguageTest::aNewLanguageOfAFlatSetHoldsNoTextsAtTheTop()
+{
+    SheetSet set;
+    set.open({{QStringLiteral("en.json"), R"({"a": "A", "g": {"x": "X"}, "n": [1], "e": ""})"}});
+    QCOMPARE(set.state.addNewLanguage(QStringLiteral("nb.json")), QString());
+    QCOMPARE(set.content(1), QByteArray(R"({"g":{},"e":{}})"));
+    set.state.editItemAt(0, {});
+    set.type(1, QStringLiteral("An"));
+    set.state.saveItemChangesAt(QStringLiteral("a"), {});
+    QCOMPARE(set.content(1), QByteArray(R"({"a":"An","g":{},"e":{}})"));
 }
 
 void AddLanguageTest::aNewLanguageNeedsAFileNameBesideTheReference_data()
