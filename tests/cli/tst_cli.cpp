@@ -7,6 +7,7 @@
 #include "test_main.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -355,6 +356,49 @@ private slots:
             shown << keys.join(u'.');
         }
         QCOMPARE(shown.join(u','), missing);
+    }
+
+    // The sets of public projects (tests/data/real), each beside node's
+    // document: the reference first, the others in name order.
+    void statusOfTheRealSets_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("pattern"); // the other files, below the folder
+        QTest::newRow("flat") << "flat" << "en.json" << "*.json";
+        QTest::newRow("nested") << "nested" << "en.json" << "*.json";
+        QTest::newRow("metadata beside the texts") << "metadata" << "en.json" << "*.json";
+        QTest::newRow("metadata beside a group") << "metadata-header" << "fr/merge-conflict.i18n.json"
+                                                 << "*/merge-conflict.i18n.json";
+        QTest::newRow("languages that lag") << "lagging" << "en.json" << "*.json";
+        QTest::newRow("a folder per language") << "folders" << "en/common.json" << "*/common.json";
+    }
+    void statusOfTheRealSets()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, reference);
+        QFETCH(QString, pattern);
+        const QString root = QStringLiteral(TALLYWICK_TEST_DATA "/real/") + folder;
+        const QStringList parts = pattern.split(u'/');
+        QStringList others;
+        if (parts.size() == 1) {
+            others = QDir(root).entryList({parts[0]}, QDir::Files, QDir::Name);
+        } else {
+            for (const QString &language : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+                if (QFileInfo::exists(root + u'/' + language + u'/' + parts[1]))
+                    others << language + u'/' + parts[1];
+            }
+        }
+        QVERIFY(others.removeOne(reference));
+        QStringList paths{root + u'/' + reference};
+        for (const QString &other : others)
+            paths << root + u'/' + other;
+        const Run run = cli(QStringList{QStringLiteral("status")} + paths);
+        QCOMPARE(run.err, QString());
+        QString error;
+        QCOMPARE(run.out, oracleStatus(paths, &error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(run.exitCode, exitCodeFor(run.out));
     }
 
     void statusOfTheNestedSet()
