@@ -189,7 +189,7 @@ void print(const std::string &name, double value)
 
 // Search switched on and the list moved to its end, then typing into the
 // search field, over `set`; the figures' names start with `prefix`.
-bool jumpAndType(QQuickView &view, MyHomePageState *editor, QQuickItem *list, QQuickItem *field, LoadedSet set,
+bool jumpAndType(QQuickView &view, MyHomePageState *editor, QQuickItem *list, LoadedSet set,
                  const std::string &prefix)
 {
     editor->commitLoadedSet(std::move(set));
@@ -213,7 +213,13 @@ bool jumpAndType(QQuickView &view, MyHomePageState *editor, QQuickItem *list, QQ
     print(prefix + "expand_all_and_jump_ms", median(jumps));
 
     // Typing: a search that grows and shrinks, so that the count starts
-    // again at every key, and hits come and go.
+    // again at every key, and hits come and go. The field is built the first
+    // time search is on.
+    auto *field = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchField"));
+    if (!field) {
+        std::fprintf(stderr, "the screen lacks the search field while search is on\n");
+        return false;
+    }
     field->forceActiveFocus();
     const QString keys = QStringLiteral("number 7\b\b\b\b\b\b\b\bgroup 99\b\b\b\b\b\b\b\blanguage 3");
     std::vector<double> strokes;
@@ -460,13 +466,12 @@ int main(int argc, char **argv)
 
     auto *editor = view.rootObject()->property("editor").value<MyHomePageState *>();
     auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("groupListView"));
-    auto *field = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("searchField"));
-    if (!editor || !list || !field) {
-        std::fprintf(stderr, "the screen lacks the editor, the list or the search field\n");
+    if (!editor || !list) {
+        std::fprintf(stderr, "the screen lacks the editor or the list\n");
         return 1;
     }
 
-    if (!jumpAndType(view, editor, list, field, makeSet(10, 1000, 100), ""))
+    if (!jumpAndType(view, editor, list, makeSet(10, 1000, 100), ""))
         return 1;
     editor->reset();
 
@@ -509,7 +514,7 @@ int main(int argc, char **argv)
     print("expand_group_of_100000_ms", median(opens));
 
     editor->reset();
-    if (!jumpAndType(view, editor, list, field, makeNestedSet(10, 1000), "nested_"))
+    if (!jumpAndType(view, editor, list, makeNestedSet(10, 1000), "nested_"))
         return 1;
 
     // The edit sheet over the same set: a text typed key by key while the
