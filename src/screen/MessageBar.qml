@@ -17,11 +17,22 @@ Rectangle {
     readonly property real actionWidth: action.visible ? action.implicitWidth + 8 : 0
     readonly property real endWidth: actionWidth + close.implicitWidth
 
-    width: Math.min(label.implicitWidth + endWidth + 24, parent ? parent.width - 32 : 600)
+    // Sized by the text's own width on one line a paragraph, taken from a
+    // copy that is never laid out to the bar: the label wraps to the bar's
+    // width, and a narrow window made its width and the bar's chase each
+    // other.
+    width: Math.min(measure.implicitWidth + endWidth + 24, parent ? parent.width - 32 : 600)
     height: Math.max(label.implicitHeight, action.visible ? action.implicitHeight : 0, close.implicitHeight) + 16
     radius: 4
     color: Theme.inverseSurface
     visible: message.shown
+
+    Text {
+        id: measure
+        visible: false
+        text: label.text
+        font: label.font
+    }
 
     Label {
         id: label
