@@ -26,6 +26,9 @@ Item {
     required property int groupIndex
     required property string groupKey
     required property string stringKey
+    // The list arrays below may read as undefined for a moment while a
+    // delegate leaves the list (random use of the window showed it after a
+    // reset): every read of them allows for that.
     /// One text per language file; empty where the file holds no text.
     required property var texts
     /// One GroupListModel cell kind per language file.
@@ -99,7 +102,7 @@ Item {
                 width: 36
                 height: parent.height
                 // A value at the top (no keys below its own) is read-only.
-                visible: row.keyPath.length > 0 || row.cellKinds.length === 0
+                visible: (row.keyPath ?? []).length > 0 || (row.cellKinds ?? []).length === 0
                          || row.cellKinds[0] === GroupListModel.TextCell
 
                 Icon {
@@ -210,10 +213,10 @@ Item {
                         id: cell
 
                         required property int index
-                        readonly property int kind: row.cellKinds[index] ?? GroupListModel.MissingCell
+                        readonly property int kind: (row.cellKinds ?? [])[index] ?? GroupListModel.MissingCell
                         readonly property bool cut: valueText.truncated
                         readonly property string fullText: valueText.text
-                        readonly property string issue: row.placeholderIssues[index] ?? ""
+                        readonly property string issue: (row.placeholderIssues ?? [])[index] ?? ""
 
                         objectName: "valueCell" + index
                         width: row.cellWidth
@@ -244,7 +247,7 @@ Item {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            text: cell.kind === GroupListModel.TextCell ? row.texts[cell.index] ?? "" : row.kindMarks[cell.kind]
+                            text: cell.kind === GroupListModel.TextCell ? (row.texts ?? [])[cell.index] ?? "" : row.kindMarks[cell.kind]
                             font.italic: cell.kind !== GroupListModel.TextCell
                             font.pixelSize: 13
                             color: "black"
