@@ -22,6 +22,10 @@ Menu {
 
     MenuItem {
         objectName: "makeReferenceItem"
+        // Never checked, never a submenu: without the style's check mark and
+        // arrow, whose images outlived the window at exit.
+        indicator: null
+        arrow: null
         text: menu.language === 0 ? "This is the reference" : "Make reference"
         enabled: menu.language > 0
         onTriggered: menu.makeReference(menu.language)

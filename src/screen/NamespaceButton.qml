@@ -41,6 +41,10 @@ ActionButton {
             delegate: MenuItem {
                 required property string modelData
                 objectName: "namespace:" + modelData
+                // Never checked, never a submenu: without the style's check mark and
+                // arrow, whose images outlived the window at exit.
+                indicator: null
+                arrow: null
                 text: modelData
                 font.bold: modelData === button.current
                 onTriggered: button.chosen(modelData)
