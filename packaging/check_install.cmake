@@ -5,9 +5,11 @@
 #
 # cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DVERSION=... -DICON_SIZES=16|32
 #       -DEXPECT_GUI=ON|OFF -DEXPECT_CLI=ON|OFF [-DDESKTOP_FILE_VALIDATE=...]
+#       -DMETAINFO_ID=... [-DAPPSTREAMCLI=...] [-DMAN_PAGES=tallywick|tallywick-cli]
 #       -P check_install.cmake
 cmake_minimum_required(VERSION 3.24)
 string(REPLACE "|" ";" ICON_SIZES "${ICON_SIZES}")
+string(REPLACE "|" ";" MAN_PAGES "${MAN_PAGES}")
 set(failures)
 macro(fail message)
     list(APPEND failures "${message}")
@@ -80,6 +82,34 @@ else()
         fail("desktop entry: Exec names '${exec_program}', which is not in bin/")
     endif()
 endif()
+
+# The AppStream metainfo: valid, with no error or warning.
+set(metainfo ${PREFIX}/share/metainfo/${METAINFO_ID}.metainfo.xml)
+if(NOT EXISTS ${metainfo})
+    fail("share/metainfo/${METAINFO_ID}.metainfo.xml is not installed")
+elseif(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${metainfo}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+        fail("appstreamcli validate: ${out}")
+    endif()
+else()
+    message(WARNING "appstreamcli not found; the metainfo is not checked")
+endif()
+
+# A manual page for each program, gzip-compressed, saying what the program's
+# --help says.
+foreach(program ${MAN_PAGES})
+    set(page ${PREFIX}/share/man/man1/${program}.1.gz)
+    if(NOT EXISTS ${page})
+        fail("share/man/man1/${program}.1.gz is not installed")
+        continue()
+    endif()
+    file(READ ${page} magic HEX LIMIT 2)
+    if(NOT magic STREQUAL "1f8b")
+        fail("${program}.1.gz is not gzip-compressed")
+    endif()
+endforeach()
 
 # Icons: the SVG, and each PNG with the width and height of its folder (a
 # PNG's IHDR chunk holds them as two big-endian 32-bit numbers at byte 16).

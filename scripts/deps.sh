@@ -31,6 +31,9 @@ packages=(
     # the Debian package: dpkg-shlibdeps and file for CPack, the desktop
     # entry's validator for the install check
     dpkg-dev file desktop-file-utils
+    # the manual pages, made from each program's --help, and the check of
+    # the AppStream metainfo
+    help2man appstream
     # native file dialogs: the GTK file chooser and the desktop portal
     qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
 )
