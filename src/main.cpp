@@ -2,6 +2,7 @@
 #include "dialog/qt_file_dialog_service.h"
 #include "document/one_heap.h"
 #include "editor/my_home_page_state.h"
+#include "files/native_path.h"
 #include "logging.h"
 #include "screen/frame_timing.h"
 
@@ -14,6 +15,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
 
 #include <atomic>
 #include <cstdio>
@@ -73,6 +76,56 @@ void setIconAfterFirstFrame(QQmlApplicationEngine &engine)
                 return;
             QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tallywick.svg")));
         }, Qt::QueuedConnection);
+        return;
+    }
+}
+
+/// The window comes back where it was left, at the size it had (or
+/// maximized), as long as that place is still on a screen: a monitor
+/// unplugged since then would otherwise hide it. Where the platform places
+/// windows itself (Wayland), only the size comes back.
+void keepWindowPlace(QQmlApplicationEngine &engine)
+{
+    if (QCoreApplication::organizationName().isEmpty())
+        return;
+    for (QObject *root : engine.rootObjects()) {
+        auto *window = qobject_cast<QQuickWindow *>(root);
+        if (!window)
+            continue;
+        QSettings settings;
+        const QRect kept = settings.value(QStringLiteral("window/geometry")).toRect();
+        const auto onScreen = [&kept] {
+            for (const QScreen *screen : QGuiApplication::screens()) {
+                const QRect shared = screen->availableGeometry().intersected(kept);
+                if (shared.width() >= 100 && shared.height() >= 100)
+                    return true;
+            }
+            return false;
+        };
+        if (kept.isValid() && kept.width() >= window->minimumWidth() && kept.height() >= window->minimumHeight()) {
+            if (onScreen())
+                window->setGeometry(kept);
+            else
+                window->resize(kept.size());
+        }
+        if (settings.value(QStringLiteral("window/maximized")).toBool())
+            window->showMaximized();
+        // Kept as the window closes; the size it had before it was
+        // maximized is the one that comes back with it.
+        auto normal = std::make_shared<QRect>(window->geometry());
+        const auto note = [window, normal] {
+            if (window->visibility() == QWindow::Windowed)
+                *normal = window->geometry();
+        };
+        QObject::connect(window, &QWindow::widthChanged, window, note);
+        QObject::connect(window, &QWindow::heightChanged, window, note);
+        QObject::connect(window, &QWindow::xChanged, window, note);
+        QObject::connect(window, &QWindow::yChanged, window, note);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window, normal] {
+            QSettings settings;
+            settings.setValue(QStringLiteral("window/geometry"), *normal);
+            settings.setValue(QStringLiteral("window/maximized"), window->visibility() == QWindow::Maximized);
+        });
         return;
     }
 }
@@ -154,8 +207,8 @@ int main(int argc, char *argv[])
     describeCommandLine(parser);
     parser.process(app);
     QStringList paths;
-    for (const QString &file : parser.positionalArguments())
-        paths << QFileInfo(file).absoluteFilePath();
+    for (const QString &file : tallywick::nativeArguments(parser.positionalArguments(), argc, argv))
+        paths << tallywick::absolutePath(file);
 
     // The Tallywick module is static: linking its plugin target imports the
     // plugin, and the engine registers the types at the first import.
@@ -167,6 +220,7 @@ int main(int argc, char *argv[])
     qCDebug(tallywick::lcStartup) << "loading the window after" << clock.elapsed() << "ms";
     engine.load(mainUrl);
     qCDebug(tallywick::lcStartup) << "window created after" << clock.elapsed() << "ms";
+    keepWindowPlace(engine);
     watchFirstFrame(engine, clock);
     setIconAfterFirstFrame(engine);
     if (!paths.isEmpty()) {

@@ -4,6 +4,7 @@
 // without a window.
 #include "editor/load_set.h"
 #include "editor/translation_status.h"
+#include "files/native_path.h"
 #include "json/text.h"
 #include "save/save_all.h"
 
@@ -63,7 +64,7 @@ int run(const QString &command, const QStringList &args)
 {
     QStringList paths;
     for (const QString &arg : args)
-        paths << QFileInfo(arg).absoluteFilePath();
+        paths << absolutePath(arg);
 
     const LoadResult result = loadLanguageSet(paths);
     switch (result.outcome) {
@@ -111,7 +112,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tallywick-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLYWICK_VERSION));
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // The arguments as the system passed them: a file name that is not UTF-8
+    // keeps its bytes, where QCoreApplication::arguments() would make them U+FFFD.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << pathFromNative(QByteArrayView(argv[i]));
     if (args.isEmpty()) {
         std::fputs(usage, stderr);
         return Error;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialog/qt_file_dialog_service.h"
 
+#include "files/native_path.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -62,7 +64,14 @@ void QtFileDialogService::pickFiles(const FileDialogOptions &options, Done done)
 
     // finished() comes once, whether the user picked or cancelled.
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        // By URL: a native chooser names a file whose name is not UTF-8 by
+        // its bytes there, which selectedFiles() would decode as U+FFFD.
+        QStringList paths;
+        if (result == QDialog::Accepted) {
+            for (const QUrl &url : dialog->selectedUrls())
+                paths << localPath(url);
+        }
+        done(paths);
     });
     dialog->open();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/folder_set.h"
 
+#include "files/native_path.h"
 #include "json/text.h"
 
 #include <QDir>
@@ -38,10 +39,12 @@ QString someNames(QStringList names)
     return text;
 }
 
-/// Every entry of `dir`, hidden ones and broken links included, unsorted.
-QFileInfoList entriesOf(const QDir &dir)
+/// Every entry of `folder`, hidden ones and broken links included, unsorted;
+/// none when it cannot be listed. Names that are not UTF-8 are kept as the
+/// system spells them, so that each file found opens.
+std::vector<FolderEntry> entriesOf(const QString &folder)
 {
-    return dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return folderEntries(folder).value_or(std::vector<FolderEntry>());
 }
 
 } // namespace
@@ -75,33 +78,33 @@ int referenceLanguage(const QStringList &languages)
 FolderSet findFolderSet(const QString &folder)
 {
     FolderSet found;
-    const QFileInfo info(folder);
-    found.folder = info.absoluteFilePath();
+    found.folder = absolutePath(folder);
+    const PathInfo info = pathInfo(found.folder);
     const auto fail = [&found](const QString &reason) {
         found.error = QStringLiteral("Cannot open %1: %2").arg(json::escapedForMessage(found.folder), reason);
         found.languages.clear();
         found.namespaces.clear();
         return found;
     };
-    if (!info.exists())
+    if (!info.exists)
         return fail(QStringLiteral("the folder does not exist"));
-    if (!info.isDir())
+    if (!info.isFolder)
         return fail(QStringLiteral("not a folder"));
-    if (!info.isReadable() || !info.isExecutable())
+    if (!info.readable || !info.enterable)
         return fail(QStringLiteral("the folder cannot be read (permission denied)"));
 
     const QDir dir(found.folder);
     QStringList hidden;
     QStringList others; // visible entries that are neither language files nor language folders
     QStringList subfolders;
-    for (const QFileInfo &entry : entriesOf(dir)) {
-        const QString name = entry.fileName();
+    for (const FolderEntry &entry : entriesOf(found.folder)) {
+        const QString &name = entry.name;
         if (isHidden(name))
             hidden << name;
-        else if (entry.isDir())
+        else if (entry.isFolder)
             subfolders << name;
         else if (isJsonName(name))
-            found.languages.push_back({languageOfName(name), entry.absoluteFilePath(), {}});
+            found.languages.push_back({languageOfName(name), dir.filePath(name), {}});
         else
             others << name;
     }
@@ -109,11 +112,11 @@ FolderSet findFolderSet(const QString &folder)
     if (found.languages.empty()) {
         // One folder per language: each that holds visible JSON files.
         for (const QString &name : subfolders) {
-            const QDir sub(dir.filePath(name));
-            FolderSet::Language language{name, sub.absolutePath(), {}};
-            for (const QFileInfo &entry : entriesOf(sub)) {
-                const QString file = entry.fileName();
-                if (!isHidden(file) && !entry.isDir() && isJsonName(file))
+            const QString sub = dir.filePath(name);
+            FolderSet::Language language{name, sub, {}};
+            for (const FolderEntry &entry : entriesOf(sub)) {
+                const QString &file = entry.name;
+                if (!isHidden(file) && !entry.isFolder && isJsonName(file))
                     language.files << file;
             }
             if (language.files.isEmpty()) {

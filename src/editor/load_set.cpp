@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/load_set.h"
 
+#include "files/native_path.h"
+
 #include "json/reader.h"
 #include "json/text.h"
 
@@ -112,7 +114,7 @@ FileResult readLanguageFile(const QString &path, LoadControl *control)
     // path again: a path that turns into a pipe or a device after the pick
     // is refused, not waited on. Opening does not wait either (a pipe with
     // no writer would block an open for reading).
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const Descriptor file{::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0) {
         // A folder on the way that the user may not enter hides a file as
         // well as its absence does: the system's reason tells which it is.
@@ -339,7 +341,7 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
     if (control) {
         qint64 total = 0;
         for (const QString &path : paths)
-            total += std::max<qint64>(0, QFileInfo(path).size());
+            total += pathInfo(path).size;
         control->bytesTotal.store(total);
     }
 

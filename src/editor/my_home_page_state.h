@@ -169,6 +169,8 @@ class MyHomePageState : public QObject
     /// How wide the key column and the value columns are; the key column's
     /// width as the user set it, kept across runs.
     Q_PROPERTY(tallywick::ColumnWidths *columnWidths READ columnWidths CONSTANT)
+    /// The last ten sets opened, which "open" offers again (openRecent).
+    Q_PROPERTY(tallywick::RecentSets *recentSets READ recentSets CONSTANT)
     /// How far the value columns are scrolled sideways, when they are wider
     /// than the body; the key column stays.
     Q_PROPERTY(qreal columnScroll READ columnScroll WRITE setColumnScroll NOTIFY columnScrollChanged)
@@ -241,6 +243,7 @@ public:
     CurrentRow *currentRow() const { return m_currentRow; }
     ListKeys *listKeys() const { return m_listKeys; }
     ColumnWidths *columnWidths() const { return m_columnWidths; }
+    RecentSets *recentSets() const { return m_sets->recentSets(); }
     TransientMessage *message() const { return m_message; }
     Completeness *completeness() const { return m_completeness; }
     FileSession *session() const { return m_session; }
@@ -507,6 +510,8 @@ public:
     /// Opens namespace `name` of the folder, in place of an open set that
     /// has no unsaved changes.
     Q_INVOKABLE void openNamespace(const QString &name) { m_sets->openNamespace(name); }
+    /// Opens recent set `index` again, from its files or its folder.
+    Q_INVOKABLE void openRecent(int index) { m_sets->openRecent(index); }
     /// Makes language `index` the reference: a step of the history that
     /// leaves the unsaved changes as they were.
     Q_INVOKABLE void makeReference(int index) { m_sets->makeReference(index); }

@@ -8,6 +8,7 @@
 #include "editor/sheet_editors.h"
 #include "editor/text_editor.h"
 #include "editor/transient_message.h"
+#include "files/native_path.h"
 #include "json/text.h"
 #include "save/save_all.h"
 
@@ -84,7 +85,7 @@ void SetActions::openPaths(const QStringList &paths)
 {
     if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
         return;
-    if (paths.size() == 1 && QFileInfo(paths.front()).isDir()) {
+    if (paths.size() == 1 && pathInfo(paths.front()).isFolder) {
         openFolderPath(paths.front());
         return;
     }
@@ -118,6 +119,45 @@ void SetActions::openRejectedSet()
     LoadedSet set = m_document->close();
     set.files = std::exchange(m_rejectedFiles, {});
     commitLoadedSet(std::move(set));
+    noteRecent();
+}
+
+void SetActions::noteRecent()
+{
+    m_openingRecent.reset();
+    if (!m_document->isOpen() || !m_document->files())
+        return;
+    RecentSets::Set set{*m_document->files(), {}, {}, setName()};
+    if (m_folder) {
+        set.folder = m_folder->folder;
+        set.space = m_namespace;
+    }
+    m_recent.note(std::move(set));
+}
+
+void SetActions::forgetGoneRecent()
+{
+    // A set whose file or folder is gone leaves the list; one that failed
+    // for a reason the user can mend (a broken file) stays.
+    const std::optional<RecentSets::Set> recent = std::exchange(m_openingRecent, std::nullopt);
+    if (!recent)
+        return;
+    const QStringList paths = recent->folder.isEmpty() ? recent->files : QStringList{recent->folder};
+    if (std::any_of(paths.begin(), paths.end(), [](const QString &path) { return !pathInfo(path).exists; }))
+        m_recent.forget(*recent);
+}
+
+void SetActions::openRecent(int index)
+{
+    const RecentSets::Set *recent = m_recent.at(index);
+    if (!recent || !openEnabled() || m_session->isLoading() || m_session->isPicking())
+        return;
+    // Taken whole before it opens: opening changes the list.
+    m_openingRecent = *recent;
+    if (!m_openingRecent->folder.isEmpty())
+        openFolderPath(m_openingRecent->folder, m_openingRecent->space);
+    else
+        openPaths(m_openingRecent->files);
 }
 
 // ---- Opening a folder: the set it holds, and its namespaces
@@ -135,11 +175,17 @@ void SetActions::openFolder()
 
 void SetActions::openFolderPath(const QString &folder)
 {
+    openFolderPath(folder, QString());
+}
+
+void SetActions::openFolderPath(const QString &folder, const QString &chosen)
+{
     if (!openEnabled() || m_session->isLoading() || m_session->isPicking())
         return;
     FolderSet found = findFolderSet(folder);
     if (!found.ok()) {
         emit messageRequested(found.error);
+        forgetGoneRecent();
         return;
     }
     m_folder = std::move(found);
@@ -149,6 +195,8 @@ void SetActions::openFolderPath(const QString &folder)
         openFolderPick(pickFromFolder(*m_folder));
     } else if (m_folder->namespaces.size() == 1) {
         openNamespace(m_folder->namespaces.front());
+    } else if (m_folder->namespaces.contains(chosen)) {
+        openNamespace(chosen);
     } else {
         emit folderChanged();
         emit namespaceChoiceRequested();
@@ -215,8 +263,8 @@ void SetActions::openDropped(const QList<QUrl> &urls)
         return;
     }
     // One folder dropped alone opens the set it holds.
-    if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isDir()) {
-        const QString folder = QFileInfo(urls.front().toLocalFile()).absoluteFilePath();
+    if (urls.size() == 1 && urls.front().isLocalFile() && pathInfo(localPath(urls.front())).isFolder) {
+        const QString folder = absolutePath(localPath(urls.front()));
         if (leaveSavedSet(QStringLiteral("other files")))
             openFolderPath(folder);
         return;
@@ -228,10 +276,10 @@ void SetActions::openDropped(const QList<QUrl> &urls)
                                       .arg(json::escapedForMessage(url.toDisplayString())));
             return;
         }
-        const QString path = url.toLocalFile();
+        const QString path = localPath(url);
         const QFileInfo info(path);
         const QString name = json::escapedForMessage(info.fileName().isEmpty() ? path : info.fileName());
-        if (info.isDir()) {
+        if (pathInfo(path).isFolder) {
             emit messageRequested(QStringLiteral("%1 is a folder: drop one folder alone, or JSON language files").arg(name));
             return;
         }
@@ -239,7 +287,7 @@ void SetActions::openDropped(const QList<QUrl> &urls)
             emit messageRequested(QStringLiteral("%1 is not a JSON file: drop language files ending in .json").arg(name));
             return;
         }
-        paths << info.absoluteFilePath();
+        paths << absolutePath(path);
     }
     if (leaveSavedSet(QStringLiteral("other files")))
         openPaths(paths);
@@ -272,6 +320,7 @@ void SetActions::takeLoadResult(LoadResult &result)
     switch (result.outcome) {
     case LoadOutcome::Matched:
         commitLoadedSet(std::move(result.set));
+        noteRecent();
         if (!m_leftOutText.isEmpty()) {
             m_shownLeftOutText = std::exchange(m_leftOutText, QString());
             emit messageRequested(m_shownLeftOutText);
@@ -298,6 +347,7 @@ void SetActions::takeLoadResult(LoadResult &result)
         // Back to the state before "open": nothing of the pick stays.
         setFilesAbsent();
         emit messageRequested(result.error.text());
+        forgetGoneRecent();
         break;
     case LoadOutcome::EmptyPick:
     case LoadOutcome::Cancelled:
@@ -584,11 +634,22 @@ QString SetActions::addNewLanguage(const QString &fileName)
         return QStringLiteral("Type a file name without a folder");
     if (!name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
         return QStringLiteral("A language file name ends in .json");
-    const QString path = QFileInfo(m_document->files()->first()).dir().filePath(name);
-    if (m_document->files()->contains(path))
-        return QStringLiteral("%1 is open already").arg(name);
-    if (QFileInfo::exists(path))
-        return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(name);
+    const QString &reference = m_document->files()->first();
+    QString path;
+    if (m_folder && m_folder->languageFolders && !m_namespace.isEmpty()) {
+        // One folder per language: "fr.json" is the language fr, whose file
+        // is the reference's name in a folder fr of its own beside the
+        // others (made when the set is saved).
+        path = QDir(m_folder->folder).filePath(languageOfName(name) + QLatin1Char('/') + QFileInfo(reference).fileName());
+    } else {
+        path = QDir(QFileInfo(reference).path()).filePath(name);
+    }
+    // Named as the header names it beside the others ("fr/home.json").
+    if (const qsizetype open = m_document->files()->indexOf(path); open >= 0)
+        return QStringLiteral("%1 is open already").arg(json::escapedForMessage(m_document->fileNames()->value(open)));
+    const QString shown = json::escapedForMessage(displayNames(*m_document->files() + QStringList{path}).last());
+    if (pathInfo(path).exists)
+        return QStringLiteral("%1 exists already: add it with \"Add files\"").arg(shown);
 
     // The reference's groups, each an empty object: every text shows as
     // missing until it is written. A text or value at the top is left out,

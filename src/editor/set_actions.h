@@ -4,6 +4,7 @@
 #include "editor/edit_actions.h"
 #include "dialog/file_dialog_service.h"
 #include "editor/folder_set.h"
+#include "editor/recent_sets.h"
 
 #include <QList>
 #include <QObject>
@@ -64,6 +65,8 @@ public:
     /// chosen (`namespaceChoiceRequested`, then `openNamespace`). A folder
     /// without a set opens nothing and says why.
     void openFolderPath(const QString &folder);
+    /// The same, opening namespace `chosen` at once where the folder has it.
+    void openFolderPath(const QString &folder, const QString &chosen);
     /// The namespaces of the folder opened last, while its sets are the
     /// ones opened; empty where there is no choice.
     QStringList folderNamespaces() const;
@@ -72,6 +75,12 @@ public:
     /// Opens namespace `name` of the folder, in place of an open set that
     /// has no unsaved changes.
     void openNamespace(const QString &name);
+    /// The sets opened last, which "open" offers again.
+    RecentSets *recentSets() { return &m_recent; }
+    /// Opens recent set `index` again as it was opened: its files, or its
+    /// folder and namespace. One that no longer opens leaves the list.
+    void openRecent(int index);
+
     /// Reads and checks the picked files, then installs the set in one step.
     void loadData();
     /// Installs a set that loaded and matched, or one whose groups did not
@@ -128,6 +137,10 @@ private:
     /// says why it stays (with `what` is opened) and returns false.
     bool leaveSavedSet(const QString &what);
     void takeLoadResult(LoadResult &result);
+    /// The set now open goes first in the recent sets.
+    void noteRecent();
+    /// The recent set that failed to open leaves the list where it is gone.
+    void forgetGoneRecent();
     void joinReadLanguages(LoadResult &result, quint64 generation);
     /// Back to no set open, the set forgotten.
     void dropSet();
@@ -152,6 +165,10 @@ private:
     /// The folder whose sets are opened, and the namespace chosen.
     std::optional<FolderSet> m_folder;
     QString m_namespace;
+    RecentSets m_recent;
+    /// The set being opened from the recent list, which leaves it when it
+    /// fails to open.
+    std::optional<RecentSets::Set> m_openingRecent;
     /// Told once the folder's set has loaded: the languages left out.
     QString m_leftOutText;
     /// The languages left out, as the message bar was given them.

@@ -41,25 +41,38 @@ inline QString excerpt(const QString &s, qsizetype max = 60)
 }
 
 /// `s` as a message shows it: every control character (U+0000 to U+001F,
-/// U+007F and U+0080 to U+009F) and every bidirectional embedding, override
-/// or isolate (U+202A to U+202E, U+2066 to U+2069) as its JSON escape
-/// "\uXXXX", so that a key or a file name cannot recolour or retitle a
-/// terminal, cut a line, or turn the rest of the line around.
+/// U+007F and U+0080 to U+009F), every bidirectional embedding, override
+/// or isolate (U+202A to U+202E, U+2066 to U+2069) and every surrogate that
+/// is not half of a pair (a file name's byte that is not UTF-8, or a lone
+/// "\udXXX" escape in a file) as its JSON escape "\uXXXX", so that a key or
+/// a file name cannot recolour or retitle a terminal, cut a line, or turn the
+/// rest of the line around, and an undecodable byte is named.
 inline QString escapedForMessage(const QString &s)
 {
-    const auto isControl = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    const qsizetype size = s.size();
+    const auto escaped = [&s, size](qsizetype i) {
+        const char16_t u = s.at(i).unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            return true;
+        if (QChar::isHighSurrogate(u))
+            return i + 1 >= size || !s.at(i + 1).isLowSurrogate();
+        if (QChar::isLowSurrogate(u))
+            return i == 0 || !s.at(i - 1).isHighSurrogate();
+        return false;
     };
-    if (std::none_of(s.begin(), s.end(), isControl))
+    qsizetype first = 0;
+    while (first < size && !escaped(first))
+        ++first;
+    if (first == size)
         return s;
     QString out;
-    out.reserve(s.size() + 16);
-    for (QChar c : s) {
-        if (isControl(c))
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    out.reserve(size + 16);
+    out += QStringView(s).left(first);
+    for (qsizetype i = first; i < size; ++i) {
+        if (escaped(i))
+            out += QStringLiteral("\\u%1").arg(s.at(i).unicode(), 4, 16, QLatin1Char('0'));
         else
-            out += c;
+            out += s.at(i);
     }
     return out;
 }

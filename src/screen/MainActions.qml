@@ -25,11 +25,16 @@ Row {
     /// The namespaces of the folder opened last, and the one open.
     property var namespaces: []
     property string currentNamespace: ""
+    /// The sets opened last: their names and folders.
+    property var recentTitles: []
+    property var recentFolders: []
 
     signal openClicked()
     signal openFolderClicked()
     /// A namespace of the folder was chosen.
     signal namespaceChosen(string name)
+    /// Recent set `index` was chosen.
+    signal recentChosen(int index)
     signal saveClicked()
     signal resetClicked()
     /// The "search" button, Ctrl+F where search is off, Esc in the field.
@@ -86,6 +91,27 @@ Row {
         look: row.look
         enabled: row.openEnabled
         onClicked: row.openFolderClicked()
+    }
+    // Built from its file once there is a set to offer.
+    Loader {
+        id: recentLoader
+        anchors.verticalCenter: parent.verticalCenter
+        active: row.recentTitles.length > 0
+        visible: active
+        // Sets kept from runs before make it active from the start.
+        function build() {
+            if (active && item === null)
+                setSource(Qt.resolvedUrl("RecentButton.qml"), { look: row.look })
+        }
+        onActiveChanged: build()
+        Component.onCompleted: build()
+    }
+    Binding { target: recentLoader.item; property: "titles"; value: row.recentTitles; when: recentLoader.item !== null }
+    Binding { target: recentLoader.item; property: "folders"; value: row.recentFolders; when: recentLoader.item !== null }
+    Binding { target: recentLoader.item; property: "enabled"; value: row.openEnabled; when: recentLoader.item !== null }
+    Connections {
+        target: recentLoader.item
+        function onChosen(index) { row.recentChosen(index) }
     }
     // Only a folder of namespaces builds it, from its file.
     Loader {

@@ -58,6 +58,9 @@ Item {
                 onOpenClicked: editor.openFiles()
                 onOpenFolderClicked: editor.openFolder()
                 onNamespaceChosen: (name) => editor.openNamespace(name)
+                recentTitles: editor.recentSets.titles
+                recentFolders: editor.recentSets.folders
+                onRecentChosen: (index) => editor.openRecent(index)
                 onSaveClicked: editor.save()
                 onResetClicked: editor.reset()
                 onSearchClicked: editor.searchSwitch()

@@ -171,6 +171,14 @@ struct ColumnWidthsForeign
     QML_UNCREATABLE("The column widths belong to the editor state.")
 };
 
+struct RecentSetsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::RecentSets)
+    QML_NAMED_ELEMENT(RecentSets)
+    QML_UNCREATABLE("The recent sets belong to the editor state.")
+};
+
 struct ThemeForeign
 {
     Q_GADGET

@@ -553,6 +553,40 @@ private slots:
                               .arg(folder.path()));
     }
 
+    // A file name that is not UTF-8 opens by its bytes, and a message names
+    // each byte that is not UTF-8 by its escape. The names reach the program
+    // by their bytes through the shell: QProcess would pass them as UTF-8.
+    void namesThatAreNotUtf8()
+    {
+        TempSet folder;
+        folder.write(QStringLiteral("en.json"), R"({"g": {"k": "x"}})");
+        // Latin-1 "caf\xE9" and a stray 0xFF, as pathFromNative reads them.
+        const QString latin1 = folder.write(QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".json"), R"({"g": {"k": "y"}})");
+        const QString stray = folder.write(QStringLiteral("b") + QChar(0xDCFF) + QStringLiteral(".json"), R"({"h": {}})");
+        QVERIFY(!latin1.isEmpty() && !stray.isEmpty());
+
+        const auto shell = [&folder](const QString &script) {
+            QProcess process;
+            process.setWorkingDirectory(folder.path());
+            process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(TALLYWICK_CLI)});
+            Run run;
+            if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+                return run;
+            run.exitCode = process.exitCode();
+            run.out = QString::fromUtf8(process.readAllStandardOutput());
+            run.err = QString::fromUtf8(process.readAllStandardError());
+            return run;
+        };
+        Run run = shell(QStringLiteral(R"sh(exec "$0" format en.json "$(printf 'caf\351.json')")sh"));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(TempSet::read(savePathFor(latin1)), QByteArray("{\n    \"g\": {\n        \"k\": \"y\"\n    }\n}"));
+
+        run = shell(QStringLiteral(R"sh(exec "$0" check en.json "$(printf 'b\377.json')")sh"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("b\\udcff.json differs from en.json at group 1")), qPrintable(run.out));
+    }
+
     // A named pipe with no writer, or a device, would block a read for
     // ever: the check refuses it at once and names it.
     void pipesAndDevicesAreRefused()

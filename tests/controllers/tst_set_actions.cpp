@@ -14,6 +14,7 @@
 #include "editor/transient_message.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +86,9 @@ private slots:
     void folderOpensItsSet();
     void folderOffersItsNamespaces();
     void folderWithoutASetOpensNothing();
+    void aNewLanguageOfLanguageFoldersGetsAFolderOfItsOwn();
+    void recentSetsAreKeptLatestFirst();
+    void aRecentSetOpensAsItWasOpened();
     void anotherReferenceKeepsTheEditsAndTheirFiles();
 };
 
@@ -337,6 +341,100 @@ void SetActionsTest::folderOffersItsNamespaces()
     s.sets.reset();
     QVERIFY(loadsAfter(s.session, [&] { s.sets.openPaths(s.paths); }));
     QCOMPARE(s.sets.folderNamespaces(), QStringList());
+}
+
+// A language folder whose name is not UTF-8 opens by its bytes; "+ lang"
+// names the new language's folder, which the save makes.
+void SetActionsTest::aNewLanguageOfLanguageFoldersGetsAFolderOfItsOwn()
+{
+    Sets s;
+    TempSet folder;
+    const QString latin1 = QStringLiteral("d") + QChar(0xDCE9); // "d\xE9", Latin-1
+    folder.write("en/home.json", R"({"g": {"a": "A", "b": "B"}})");
+    folder.write(latin1 + "/home.json", R"({"g": {"a": "Ad"}})");
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openPaths({folder.path()}); }));
+    QCOMPARE(namesOf(s.document), (QStringList{"en/home.json", latin1 + "/home.json"}));
+    QCOMPARE(s.document.textsAt({"g", {"a"}}), (QStringList{"A", "Ad"}));
+
+    QCOMPARE(s.sets.addNewLanguage("en.json"), QStringLiteral("en/home.json is open already"));
+    QCOMPARE(s.sets.addNewLanguage("fr.json"), QString());
+    QCOMPARE(s.document.files()->last(), folder.path() + "/fr/home.json");
+    QCOMPARE(namesOf(s.document), (QStringList{"en/home.json", latin1 + "/home.json", "fr/home.json"}));
+
+    s.edit({"B", "Bd", "Bf"});
+    QSignalSpy saved(&s.session, &FileSession::saveFinished);
+    s.sets.save();
+    QVERIFY(saved.wait());
+    QCOMPARE(TempSet::read(folder.path() + "/fr/home.json.1.json"), QByteArray("{\n    \"g\": {\n        \"b\": \"Bf\"\n    }\n}"));
+    QCOMPARE(TempSet::read(folder.path() + "/" + latin1 + "/home.json.1.json"),
+             QByteArray("{\n    \"g\": {\n        \"a\": \"Ad\",\n        \"b\": \"Bd\"\n    }\n}"));
+    QVERIFY(!QFileInfo::exists(folder.path() + "/fr/home.json"));
+}
+
+void SetActionsTest::recentSetsAreKeptLatestFirst()
+{
+    TempSet dir;
+    const QString file = dir.path() + "/settings.ini";
+    const auto set = [](int i) {
+        return tallywick::RecentSets::Set{{QStringLiteral("/s%1/en.json").arg(i)}, {}, {}, QStringLiteral("en.json")};
+    };
+    {
+        tallywick::RecentSets recent(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        for (int i = 0; i < 12; ++i)
+            recent.note(set(i));
+        recent.note(set(5)); // again: to the front, once
+        QCOMPARE(recent.count(), 10);
+        QCOMPARE(recent.at(0)->files, set(5).files);
+        QCOMPARE(recent.at(1)->files, set(11).files);
+        QCOMPARE(recent.at(9)->files, set(2).files); // 0 and 1 fell off
+    }
+    tallywick::RecentSets again(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    QCOMPARE(again.count(), 10);
+    QCOMPARE(again.at(0)->files, set(5).files);
+    QCOMPARE(again.folders().value(0), QStringLiteral("/s5"));
+    QCOMPARE(again.titles().value(9), QStringLiteral("en.json"));
+}
+
+// From its files, or its folder straight to its namespace; a set whose
+// files are gone leaves the list, one that fails to parse stays.
+void SetActionsTest::aRecentSetOpensAsItWasOpened()
+{
+    Sets s;
+    TempSet folder;
+    for (const char *name : {"en/common.json", "en/home.json", "de/common.json", "de/home.json"})
+        folder.write(QString::fromLatin1(name), R"({"g": {"a": "A"}})");
+    s.open();
+    s.sets.reset();
+    s.sets.openPaths({folder.path()});
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openNamespace("home"); }));
+    s.sets.reset();
+    tallywick::RecentSets *recent = s.sets.recentSets();
+    QCOMPARE(recent->titles(), (QStringList{"en/home.json + 1 more", "en.json + 1 more"}));
+    QCOMPARE(recent->folders(), (QStringList{folder.path(), s.dir.path()}));
+
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openRecent(1); }));
+    QCOMPARE(*s.document.files(), s.paths);
+    QCOMPARE(recent->titles().value(0), QStringLiteral("en.json + 1 more"));
+    s.sets.reset();
+    QSignalSpy offered(&s.sets, &SetActions::namespaceChoiceRequested);
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openRecent(1); }));
+    QCOMPARE(offered.count(), 0);
+    QCOMPARE(namesOf(s.document), (QStringList{"en/home.json", "de/home.json"}));
+    s.sets.reset();
+
+    QVERIFY(QFile::remove(folder.path() + "/de/home.json"));
+    s.dir.write("de.json", "{");
+    QSignalSpy messages(&s.sets, &SetActions::messageRequested);
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openRecent(1); })); // the broken file
+    QVERIFY(!s.document.isOpen());
+    QCOMPARE(recent->count(), 2);
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openRecent(0); })); // the folder, one language short
+    QCOMPARE(namesOf(s.document), QStringList{"home.json"});
+    s.sets.reset();
+    QVERIFY(QFile::remove(s.paths[1]));
+    QVERIFY(loadsAfter(s.session, [&] { s.sets.openRecent(1); }));
+    QCOMPARE(recent->titles(), QStringList{"home.json"});
+    QCOMPARE(messages.size(), 3);
 }
 
 void SetActionsTest::folderWithoutASetOpensNothing()

@@ -78,6 +78,27 @@ Item {
             compare(button.text, "common \u25be")
         }
 
+        // The sets opened last come back from "recent", latest first.
+        function test_recent() {
+            compare(findChild(page, "recentButton"), null)
+            openSet(page, [
+                { name: "recent/en.json", text: JSON.stringify({ "g": { "a": "A" } }) },
+                { name: "recent/de.json", text: JSON.stringify({ "g": { "a": "Ad" } }) }
+            ])
+            const folder = editor.files[0].replace("/en.json", "")
+            editor.reset()
+            const button = find(page, "recentButton")
+            verify(button.enabled)
+            mouseClick(button)
+            const menu = find(button, "recentMenu")
+            tryCompare(menu, "opened", true)
+            compare(menu.count, 1)
+            compare(menu.itemAt(0).text, "en.json + 1 more  \u2014  " + folder)
+            loadAfter(() => mouseClick(menu.itemAt(0)))
+            compare(editor.fileNames, ["en.json", "de.json"])
+            verify(!button.enabled)
+        }
+
         function test_makeReference() {
             openSet(page, [
                 { name: "ref/en.json", text: JSON.stringify({ "g": { "a": "A" } }) },

@@ -13,6 +13,7 @@ class TempSet
 {
 public:
     TempSet();
+    ~TempSet();
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
