@@ -2,6 +2,7 @@
 #include "editor/set_actions.h"
 
 #include "dialog/file_dialog_service.h"
+#include "editor/desktop_recent.h"
 #include "editor/group_view.h"
 #include "editor/load_set.h"
 #include "editor/session.h"
@@ -132,6 +133,7 @@ void SetActions::noteRecent()
         set.folder = m_folder->folder;
         set.space = m_namespace;
     }
+    noteRecentDocuments(set.files);
     m_recent.note(std::move(set));
 }
 

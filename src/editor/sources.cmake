@@ -17,6 +17,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/look.h
     ${CMAKE_CURRENT_LIST_DIR}/look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recent_sets.h
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_recent.h
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_recent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recent_sets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/column_widths.h
     ${CMAKE_CURRENT_LIST_DIR}/column_widths.cpp
