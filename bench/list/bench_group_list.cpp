@@ -41,6 +41,13 @@
 //                              undo of each; median of 5 (10 undos)
 //   million_texts_commit_longest_pause_ms
 //                              the worst of those three
+//   flat_million_texts_commit_longest_pause_ms
+//                              a flat set (10 files of 100,000 texts at the
+//                              top, no groups): the longest stretch the
+//                              user-interface thread stood still from "Save
+//                              changes" of a text, a delete of one, or the
+//                              undo of either, until it is idle; the worst of
+//                              the medians of 5
 #include "../common/event_meter.h"
 #include "editor/my_home_page_state.h"
 #include "screen/frame_timing.h"
@@ -82,6 +89,23 @@ LoadedSet makeSet(int files, int groups, int keys)
                                   + std::to_string(f));
             content.emplace("group_" + std::to_string(g), std::move(group));
         }
+        const QString name = QStringLiteral("lang%1.json").arg(f);
+        set.files << QStringLiteral("/bench/") + name;
+        set.fileNames << name;
+        set.contents.push_back(std::move(content));
+    }
+    return set;
+}
+
+// `keys` texts at the top of each file, no groups: a flat set.
+LoadedSet makeFlatSet(int files, int keys)
+{
+    LoadedSet set;
+    for (int f = 0; f < files; ++f) {
+        boost::json::object content;
+        content.reserve(std::size_t(keys));
+        for (int k = 0; k < keys; ++k)
+            content.emplace("key_" + std::to_string(k), "Text number " + std::to_string(k) + " in language " + std::to_string(f));
         const QString name = QStringLiteral("lang%1.json").arg(f);
         set.files << QStringLiteral("/bench/") + name;
         set.fileNames << name;
@@ -443,6 +467,54 @@ bool commitPauses(App &app, QQuickView &view, MyHomePageState *editor, LoadedSet
     return true;
 }
 
+// A flat set: the longest pause of an edit, a delete and their undo, each
+// until the editor is idle with every figure counted.
+bool flatCommitPauses(App &app, QQuickView &view, MyHomePageState *editor)
+{
+    editor->commitLoadedSet(makeFlatSet(10, 100000));
+    app.runUntilIdle([&] { return !editor->completeness()->counting(); });
+    waitForFrame(view);
+    const auto timed = [&](const std::function<void()> &change) {
+        app.restartMeter();
+        app.runAsEvent(change);
+        app.runUntilIdle([&] { return !editor->completeness()->counting(); });
+        return app.longestMs();
+    };
+    const QString edited = QStringLiteral("key_42"), deleted = QStringLiteral("key_92");
+    std::vector<double> saves, deletes, undos;
+    for (int run = 0; run < 5; ++run) {
+        editor->editItemAt(42, {});
+        editor->valueText(1)->setText(QStringLiteral("Changed %1").arg(run));
+        app.runUntilIdle([] { return true; });
+        QObject *sheet = view.rootObject()->findChild<QObject *>(QStringLiteral("editSheet"));
+        if (!sheet || editor->document()->textsAt({edited, {}}).value(0).isEmpty()) {
+            std::fprintf(stderr, "the edit sheet did not come up over the flat set\n");
+            return false;
+        }
+        saves.push_back(timed([&] {
+            QMetaObject::invokeMethod(sheet, "close");
+            editor->saveItemChangesAt(edited, {});
+        }));
+        if (editor->document()->textsAt({edited, {}}).value(1) != QStringLiteral("Changed %1").arg(run)) {
+            std::fprintf(stderr, "the flat set's text did not change\n");
+            return false;
+        }
+        undos.push_back(timed([&] { editor->undo(); }));
+        deletes.push_back(timed([&] { editor->deleteItemAt(deleted, {}); }));
+        if (!editor->document()->textsAt({deleted, {}}).isEmpty()) {
+            std::fprintf(stderr, "the flat set's text was not deleted\n");
+            return false;
+        }
+        undos.push_back(timed([&] { editor->undo(); }));
+    }
+    const double save = median(saves), remove = median(deletes), undo = median(undos);
+    print("flat_million_texts_commit_save_changes_longest_pause_ms", save);
+    print("flat_million_texts_commit_delete_longest_pause_ms", remove);
+    print("flat_million_texts_commit_undo_longest_pause_ms", undo);
+    print("flat_million_texts_commit_longest_pause_ms", std::max({save, remove, undo}));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -471,6 +543,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // `bench_group_list flat` runs the flat set's pauses alone (to profile them).
+    if (argc > 1 && QByteArray(argv[1]) == "flat")
+        return flatCommitPauses(app, view, editor) ? 0 : 1;
+
     if (!jumpAndType(view, editor, list, makeSet(10, 1000, 100), ""))
         return 1;
     editor->reset();
@@ -498,6 +574,9 @@ int main(int argc, char **argv)
     editor->reset();
 
     if (!commitPauses(app, view, editor, withGaps(makeSet(10, 1000, 100))))
+        return 1;
+    editor->reset();
+    if (!flatCommitPauses(app, view, editor))
         return 1;
     editor->reset();
     editor->commitLoadedSet(makeSet(10, 1, 100000));

@@ -224,6 +224,15 @@ QList<QStringList> LanguageSet::groupsOnlyInFiles() const
     return only;
 }
 
+bool LanguageSet::isOnlyInFile(int file, const QString &key) const
+{
+    const boost::json::object *ref = reference();
+    if (!ref || file <= 0 || std::size_t(file) >= m_contents->size())
+        return false;
+    const QByteArray bytes = json::toUtf8(key);
+    return (*m_contents)[std::size_t(file)].contains(json::view(bytes)) && !ref->contains(json::view(bytes));
+}
+
 int LanguageSet::groupIndex(const QString &key) const
 {
     const boost::json::object *ref = reference();

@@ -79,6 +79,10 @@ public:
     /// or values only a translation holds): kept as they are, never shown as
     /// rows. Empty lists where a file holds none.
     QList<QStringList> groupsOnlyInFiles() const;
+    /// Whether file `file` holds the top-level key `key` and the reference
+    /// does not: whether `key` is among groupsOnlyInFiles()[file], found in
+    /// constant time.
+    bool isOnlyInFile(int file, const QString &key) const;
 
     /// Counts every change of the contents; a save compares it before and
     /// after its writes to know whether what it wrote is all there is.

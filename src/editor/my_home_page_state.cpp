@@ -68,12 +68,23 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_document, &LanguageSet::keyAboutToBeRemoved, this,
             [this](const KeyRef &place) { emit keyAboutToBeRemoved(place.group, place.keys); });
     connect(m_document, &LanguageSet::keyRemoved, this, [this] { emit keyRemoved(); });
-    // Only whole sets and changes of whole groups change which groups a file
-    // alone holds.
-    connect(m_document, &LanguageSet::setReplaced, this, &MyHomePageState::groupsOnlyInFilesChanged);
+    // Only whole sets and changes at the top change which groups a file
+    // alone holds, and a change at the top only whether its own key is one.
+    connect(m_document, &LanguageSet::setReplaced, this, [this] {
+        m_groupsOnlyInFiles = m_document->groupsOnlyInFiles();
+        emit groupsOnlyInFilesChanged();
+    });
     connect(m_document, &LanguageSet::changed, this, [this](const KeyRef &place) {
-        if (place.keys.isEmpty())
-            emit groupsOnlyInFilesChanged();
+        if (!place.keys.isEmpty())
+            return;
+        for (int file = 0; file < m_document->languageCount(); ++file) {
+            const bool was = file < m_groupsOnlyInFiles.size() && m_groupsOnlyInFiles[file].contains(place.group);
+            if (was != m_document->isOnlyInFile(file, place.group)) {
+                m_groupsOnlyInFiles = m_document->groupsOnlyInFiles();
+                emit groupsOnlyInFilesChanged();
+                return;
+            }
+        }
     });
     connect(m_scrollKeeper, &ScrollKeeper::offsetChanged, this, &MyHomePageState::groupListScrollChanged);
     connect(m_look, &Look::isDarkModeChanged, this, &MyHomePageState::isDarkModeChanged);

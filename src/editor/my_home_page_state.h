@@ -493,7 +493,7 @@ public:
     QVariantList groupsOnlyInFiles() const
     {
         QVariantList files;
-        for (const QStringList &groups : m_document->groupsOnlyInFiles())
+        for (const QStringList &groups : m_groupsOnlyInFiles)
             files << groups;
         return files;
     }
@@ -617,6 +617,10 @@ private:
     ScrollKeeper *m_scrollKeeper;
     TransientMessage *m_message = new TransientMessage(this);
     ColumnWidths *m_columnWidths = new ColumnWidths(this);
+    /// LanguageSet::groupsOnlyInFiles as of the last change that could
+    /// change it: a walk of every file's top-level keys, which an edit of a
+    /// flat file's text would otherwise repeat.
+    QList<QStringList> m_groupsOnlyInFiles;
     Completeness *m_completeness = new Completeness(m_document, this);
     FileSession *m_session = new FileSession(this);
     EditActions *m_edits = new EditActions(m_document, m_sheetEditors, m_groupView, m_message, m_session, this);
