@@ -568,6 +568,9 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
     MissingRows *missing = m_missingRows;
     std::vector<Entry> layout(reference.size());
     for (std::size_t i = 0; i < layout.size(); ++i) {
+        const boost::json::string_view key = (reference.begin() + std::ptrdiff_t(i))->key();
+        const std::uint64_t id = std::hash<std::string_view>{}(std::string_view(key.data(), key.size()));
+        layout[i].id = id;
         if (missing->active() && missing->placesIn(int(i)).empty()) {
             layout[i].hidden = true;
             continue;
@@ -577,6 +580,7 @@ std::vector<GroupListModel::Entry> GroupListModel::wantedLayout() const
         if ((flags && i < flags->size() && (*flags)[i]) || !isGroupValue((reference.begin() + std::ptrdiff_t(i))->value()))
             layout[i] = builtEntry(i, i < m_layout.size() ? &m_layout[i] : nullptr);
         layout[i].shownKeys = layout[i].expanded ? layout[i].keys : 0;
+        layout[i].id = id;
     }
     return layout;
 }
@@ -596,6 +600,7 @@ void GroupListModel::relayout()
         // A new set (or none): a new list.
         replaceLayout(std::move(wanted));
     } else {
+        alignOneEntry(wanted);
         std::vector<std::size_t> changed;
         const std::size_t common = std::min(wanted.size(), m_layout.size());
         // Groups that the filter hides or shows again change the layout
@@ -648,6 +653,41 @@ void GroupListModel::relayout()
                 endInsertRows();
             }
         }
+    }
+}
+
+void GroupListModel::alignOneEntry(const std::vector<Entry> &wanted)
+{
+    const std::size_t have = m_layout.size();
+    const std::size_t want = wanted.size();
+    if (want + 1 != have && have + 1 != want)
+        return;
+    std::size_t at = 0;
+    while (at < std::min(have, want) && wanted[at].id == m_layout[at].id)
+        ++at;
+    // The entries past it must be the same ones, one place on.
+    const std::size_t shift = want > have ? 1 : 0;
+    for (std::size_t i = at; i < std::min(have, want); ++i) {
+        if (wanted[i + shift].id != m_layout[i + 1 - shift].id)
+            return;
+    }
+    const int first = m_firstRow[at];
+    if (want > have) {
+        const int rows = rowsOf(wanted[at]);
+        if (rows > 0)
+            beginInsertRows({}, first, first + rows - 1);
+        m_layout.insert(m_layout.begin() + std::ptrdiff_t(at), wanted[at]);
+        recomputeFrom(at);
+        if (rows > 0)
+            endInsertRows();
+    } else {
+        const int rows = rowsOf(m_layout[at]);
+        if (rows > 0)
+            beginRemoveRows({}, first, first + rows - 1);
+        m_layout.erase(m_layout.begin() + std::ptrdiff_t(at));
+        recomputeFrom(at);
+        if (rows > 0)
+            endRemoveRows();
     }
 }
 
@@ -826,6 +866,15 @@ void GroupListModel::beginKeyRemoval(const QString &groupKey, const QStringList 
     const int group = int(groupIt - reference.begin());
     if (std::size_t(group) >= m_layout.size())
         return;
+    if (keyPath.isEmpty()) {
+        // A group or a text at the top goes whole: its rows, and its entry.
+        const int count = rowsOf(m_layout[std::size_t(group)]);
+        const int row = m_firstRow[std::size_t(group)];
+        if (count > 0)
+            beginRemoveRows({}, row, row + count - 1);
+        m_removal = {group, row, count, true};
+        return;
+    }
     const int row = pathRow(group, keyPath);
     if (row < 0) {
         m_removal = {group, -1, 0};
@@ -851,6 +900,15 @@ void GroupListModel::endKeyRemoval()
     if (removal.group < 0)
         return;
     const std::size_t group = std::size_t(removal.group);
+    if (removal.whole) {
+        m_layout.erase(m_layout.begin() + std::ptrdiff_t(group));
+        if (group < m_numbers.size())
+            m_numbers.erase(m_numbers.begin() + std::ptrdiff_t(group));
+        recomputeFrom(group);
+        if (removal.count > 0)
+            endRemoveRows();
+        return;
+    }
     Entry &entry = m_layout[group];
     if (removal.row < 0) {
         // Nothing shown went: the rows are made again on the next change.

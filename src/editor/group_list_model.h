@@ -205,12 +205,16 @@ private:
         quint64 revision = 0;
         quint64 generation = 0;
         quint64 filter = 0; ///< the filter's generation, 0 while it is off
+        /// Tells the top-level key apart from its neighbours (a hash of
+        /// it), so that a key added or taken at the top moves only its own rows.
+        std::uint64_t id = 0;
     };
     struct Removal
     {
         int group = -1;
         int row = -1;
         int count = 0;
+        bool whole = false; ///< the whole entry goes: a group, or a text at the top
     };
     /// What each file holds at one row, as the roles give it.
     struct Cells
@@ -240,6 +244,10 @@ private:
     static int rowOfPlace(const Entry &entry, std::uint32_t place);
     nested::Row rowOf(const Entry &entry, int group, int row) const;
     void replaceLayout(std::vector<Entry> layout);
+    /// Where `wanted` is the layout with one top-level entry more or less
+    /// and the others as they were, inserts or removes that entry's rows
+    /// alone.
+    void alignOneEntry(const std::vector<Entry> &wanted);
     void recomputeFrom(std::size_t group);
     int groupOfRow(int row) const;
     RowKind kindAt(int group, int offset) const;

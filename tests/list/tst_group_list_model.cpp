@@ -64,6 +64,7 @@ private slots:
     void deleteRemovesTheKeyFromEveryFile();
     void deleteInCollapsedGroupShowsLaterWhenExpanded();
     void keysAndGroupsAddedElsewhereAppear();
+    void textsAtTheTopComeAndGoWithTheirRowsAlone();
     void rejectedSetShowsNoGroups();
     void loadThroughTheDialogStartsCollapsed();
 
@@ -260,6 +261,45 @@ void GroupListModelTest::keysAndGroupsAddedElsewhereAppear()
     QCOMPARE(reset.count(), 0);
     QCOMPARE(role(m, m.headerRow(1), GroupListModel::TitleRole).toString(), QStringLiteral("(2)  new"));
     QCOMPARE(kindOf(m, m.headerRow(1) + 1), int(GroupListModel::StripRow));
+}
+
+// A flat file's text deleted and brought back by undo moves its own row, not
+// the whole list (a million texts at the top are a million entries).
+void GroupListModelTest::textsAtTheTopComeAndGoWithTheirRowsAlone()
+{
+    m_state->commitLoadedSet(makeSet({R"({"a": "1", "b": "2", "g": {"k": "x"}, "c": "3"})",
+                                      R"({"a": "eins", "b": "zwei", "g": {"k": "y"}, "c": "drei"})"}));
+    m_state->toggleGroup(2);
+    GroupListModel &m = *model();
+    QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    const auto keysOfRows = [&m] {
+        QStringList keys;
+        for (int row = 0; row < m.rowCount(); ++row)
+            keys << role(m, row, GroupListModel::GroupKeyRole).toString() + "/" + role(m, row, GroupListModel::StringKeyRole).toString();
+        return keys;
+    };
+    const QStringList before = keysOfRows();
+
+    m_state->deleteItemAt(QStringLiteral("b"), {});
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed[0][1].toInt(), 1);
+    QCOMPARE(removed[0][2].toInt(), 1);
+    QStringList without = before;
+    without.removeAt(1);
+    QCOMPARE(keysOfRows(), without);
+    // The group below keeps its open rows and its number.
+    QCOMPARE(role(m, m.headerRow(1), GroupListModel::TitleRole).toString(), QStringLiteral("(1)  g"));
+    QCOMPARE(kindOf(m, m.headerRow(1) + 1), int(GroupListModel::StringRow));
+
+    m_state->undo();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 1);
+    QCOMPARE(inserted[0][2].toInt(), 1);
+    QCOMPARE(keysOfRows(), before);
+    QCOMPARE(role(m, 1, GroupListModel::TextsRole).toStringList(), (QStringList{"2", "zwei"}));
+    QCOMPARE(reset.count(), 0);
 }
 
 void GroupListModelTest::rejectedSetShowsNoGroups()
