@@ -105,6 +105,11 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(this, &MyHomePageState::isLoadingChanged, m_edits, &EditActions::tellHistory);
 }
 
-MyHomePageState::~MyHomePageState() = default;
+MyHomePageState::~MyHomePageState()
+{
+    // The editor goes without a crash: nothing of the set is to be offered
+    // again.
+    m_recovery->close();
+}
 
 } // namespace tallywick
