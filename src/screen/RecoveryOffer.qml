@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Controls
+import Tallywick
 
 // Unsaved changes that an editor which did not close left for a set:
 // "Restore" makes them unsaved edits of the set (offered only while they
