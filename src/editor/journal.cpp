@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace tallywick {
@@ -352,6 +354,7 @@ void JournalWriter::run()
 {
     int fd = -1;
     QString path;
+    bool reported = false; // the current file's first failure was told
     for (;;) {
         std::vector<Job> jobs;
         std::uint64_t taken = 0;
@@ -365,23 +368,31 @@ void JournalWriter::run()
         }
         int failures = 0;
         bool dirty = false;
+        const auto fail = [&] {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            if (failures++ == 0 && !reported && m_onFailure) {
+                reported = true;
+                m_onFailure(QStringLiteral("%1: %2").arg(path, why));
+            }
+        };
         for (Job &job : jobs) {
             switch (job.kind) {
             case Job::Kind::Start: {
                 if (fd >= 0)
                     ::close(fd);
                 path = job.path;
+                reported = false;
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 const QByteArray local = QFile::encodeName(path);
                 fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 if (fd < 0 || !writeAll(fd, job.bytes))
-                    ++failures;
+                    fail();
                 dirty = true;
                 break;
             }
             case Job::Kind::Append:
                 if (fd < 0 || !writeAll(fd, job.bytes))
-                    ++failures;
+                    fail();
                 dirty = true;
                 break;
             case Job::Kind::Remove:
@@ -396,7 +407,7 @@ void JournalWriter::run()
             }
         }
         if (dirty && fd >= 0 && ::fsync(fd) != 0)
-            ++failures;
+            fail();
         {
             std::lock_guard lock(m_mutex);
             m_failures += failures;
@@ -410,7 +421,13 @@ void JournalWriter::run()
 
 // ---- The open set's journal
 
-Journal::Journal(QObject *parent) : QObject(parent) {}
+Journal::Journal(QObject *parent) : QObject(parent)
+{
+    // Told on the user-interface thread, where the journal lives.
+    m_writer.setFailureHandler([this](const QString &text) {
+        QMetaObject::invokeMethod(this, [this, text] { emit writeFailed(text); }, Qt::QueuedConnection);
+    });
+}
 
 Journal::~Journal()
 {
@@ -454,8 +471,13 @@ std::optional<JournalContents> Journal::startSet(const QStringList &files)
     // whose editor is gone (a crash) is taken over.
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) // not another editor's: the folder cannot be written
+            emit writeFailed(QStringLiteral("%1: %2").arg(m_folder, lock->error() == QLockFile::PermissionError
+                                                                       ? QStringLiteral("permission denied")
+                                                                       : QStringLiteral("the folder cannot be made")));
         return std::nullopt;
+    }
     m_lock = std::move(lock);
     m_path = path;
     for (const QString &file : files)

@@ -28,6 +28,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -117,6 +118,9 @@ public:
     /// Writes that failed so far (a full disk, a folder that cannot be
     /// written): the journal goes on trying with the next lines.
     int failures() const;
+    /// Called on the writer's thread with the file and the reason at the
+    /// first failure of each file started.
+    void setFailureHandler(std::function<void(const QString &)> handler) { m_onFailure = std::move(handler); }
 
 private:
     struct Job;
@@ -130,6 +134,7 @@ private:
     std::uint64_t m_finished = 0;
     int m_failures = 0;
     bool m_stop = false;
+    std::function<void(const QString &)> m_onFailure;
     std::thread m_thread;
 };
 
@@ -175,6 +180,11 @@ public:
     /// The journal file of the open set; empty while none.
     QString path() const { return m_path; }
     JournalWriter &writer() { return m_writer; }
+
+signals:
+    /// The journal could not be written (`text` names the file and why):
+    /// the changes are not safe from a crash.
+    void writeFailed(const QString &text);
 
 private:
     void release();

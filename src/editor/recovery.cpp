@@ -135,9 +135,9 @@ void Recovery::restore()
         return;
     }
     JournalContents journal = std::move(*m_offer);
+    const int count = int(m_changes.size()); // as the offer listed them
     withdraw();
     std::vector<PlaceChange> places = journalPlaces(journal, files);
-    const int count = int(places.size());
     m_document->restore(places, true);
     // The journal the changes came from goes once the new one holds them.
     m_edits->commit({.label = QStringLiteral("restore unsaved changes"), .places = std::move(places)});

@@ -63,8 +63,8 @@ public:
 
 signals:
     void offerChanged();
-    /// The changes were restored.
-    void restored(int places);
+    /// The changes were restored: `changes` places, as the offer listed them.
+    void restored(int changes);
 
 private:
     void setLoaded();

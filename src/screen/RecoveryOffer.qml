@@ -20,6 +20,18 @@ Dialog {
     title: recovery.title
     visible: recovery.offered
 
+    // The title names the set and the time, and wraps rather than cut
+    // either short.
+    header: Label {
+        objectName: "recoveryTitle"
+        text: offer.title
+        wrapMode: Text.Wrap
+        font.bold: true
+        font.pixelSize: 18
+        padding: 24
+        bottomPadding: 0
+    }
+
     contentItem: Column {
         spacing: 8
         Label {

@@ -77,6 +77,8 @@ private slots:
     void saveAndCleanCloseTakeTheJournalAway();
     void secondEditorOnTheSetKeepsNoJournal();
     void startWithNoSetOffersWhatWasLeft();
+    void journalThatCannotBeWrittenIsReported_data();
+    void journalThatCannotBeWrittenIsReported();
     void killedEditorsEditIsOfferedAtTheNextStart();
 
 private:
@@ -137,6 +139,7 @@ void RecoveryTest::crashedChangesAreOfferedAndRestored()
     next.recovery()->restore();
     QVERIFY(!next.recovery()->offered());
     QCOMPARE(next.set.contents(), left.contents);
+    QCOMPARE(next.set.state.message()->text(), QStringLiteral("Restored 3 unsaved changes"));
     // Shown as unsaved edits, which undo takes back.
     QVERIFY(next.set.state.hasUnsavedChanges());
     QVERIFY(next.set.state.isEdited());
@@ -289,6 +292,45 @@ void RecoveryTest::startWithNoSetOffersWhatWasLeft()
     QVERIFY(loaded.wait(10000));
     QCOMPARE(next.set.contents(), left.contents);
     QVERIFY(next.set.state.hasUnsavedChanges());
+}
+
+void RecoveryTest::journalThatCannotBeWrittenIsReported_data()
+{
+    QTest::addColumn<bool>("folderBlocked");
+    QTest::newRow("a folder that cannot be made, told at open") << true;
+    QTest::newRow("a file that cannot be written, told at the first change") << false;
+}
+
+void RecoveryTest::journalThatCannotBeWrittenIsReported()
+{
+    QFETCH(bool, folderBlocked);
+    tallywick::test::TempSet folder;
+    // Below a file no folder can be made; a folder where the journal file
+    // goes cannot be written as one.
+    const QString journals = folderBlocked ? folder.write(QStringLiteral("not-a-folder"), "x") + QStringLiteral("/journal")
+                                           : m_journals;
+    Editor editor(journals);
+    QSignalSpy messages(&editor.set.state, &MyHomePageState::messageRequested);
+    editor.set.open(twoFiles);
+    const QString told = QStringLiteral("Unsaved changes are not kept safe from a crash: cannot write ");
+    if (folderBlocked) {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().first().toString(), told + journals + QStringLiteral(": the folder cannot be made"));
+    } else {
+        QCOMPARE(messages.size(), 0);
+        QVERIFY(QDir().mkpath(editor.journal()->path()));
+    }
+    editor.edit("app", {"open"}, "Open…", "Öffnen…");
+    if (!folderBlocked) {
+        QVERIFY(messages.wait(10000));
+        QCOMPARE(messages.first().first().toString(), told + editor.journal()->path() + QStringLiteral(": Is a directory"));
+    }
+    // Told once, not at every change.
+    editor.edit("app", {"open"}, "Open!", "Öffnen!");
+    editor.journal()->writer().waitWritten();
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(editor.set.state.hasUnsavedChanges());
 }
 
 void RecoveryTest::killedEditorsEditIsOfferedAtTheNextStart()
