@@ -472,7 +472,9 @@ std::optional<JournalContents> Journal::startSet(const QStringList &files)
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError) // not another editor's: the folder cannot be written
+        if (lock->error() == QLockFile::LockFailedError)
+            emit writeFailed(QStringLiteral("%1: another tallywick has this set open").arg(path));
+        else
             emit writeFailed(QStringLiteral("%1: %2").arg(m_folder, lock->error() == QLockFile::PermissionError
                                                                        ? QStringLiteral("permission denied")
                                                                        : QStringLiteral("the folder cannot be made")));

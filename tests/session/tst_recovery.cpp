@@ -263,8 +263,13 @@ void RecoveryTest::secondEditorOnTheSetKeepsNoJournal()
     first.journal()->writer().waitWritten();
 
     Editor second(m_journals);
+    QSignalSpy messages(&second.set.state, &MyHomePageState::messageRequested);
     second.set.openPaths(first.set.state.files());
     QVERIFY(!second.recovery()->offered());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().toString(),
+             QStringLiteral("Unsaved changes are not kept safe from a crash: cannot write %1: another tallywick has this set open")
+                 .arg(first.journal()->path()));
     QVERIFY(!second.journal()->isWriting());
     second.edit("app", {"open"}, "Other", "Andere");
     // Nor does a start with no set offer a running editor's journal.
