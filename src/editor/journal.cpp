@@ -461,7 +461,12 @@ void Journal::release()
 
 std::optional<JournalContents> Journal::startSet(const QStringList &files)
 {
+    // The last set's journal is gone before this one's is looked for: it
+    // may be the same file.
+    const bool removing = m_started;
     release();
+    if (removing)
+        m_writer.waitWritten();
     if (m_folder.isEmpty() || files.isEmpty())
         return std::nullopt;
     QDir().mkpath(m_folder);

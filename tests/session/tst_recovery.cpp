@@ -75,6 +75,7 @@ private slots:
     void journalThatNoLongerMatchesIsOnlyListed();
     void tornLastLineIsDropped();
     void saveAndCleanCloseTakeTheJournalAway();
+    void reopeningTheSetInTheSameWindowOffersNothing();
     void secondEditorOnTheSetKeepsNoJournal();
     void startWithNoSetOffersWhatWasLeft();
     void journalThatCannotBeWrittenIsReported_data();
@@ -253,6 +254,21 @@ void RecoveryTest::saveAndCleanCloseTakeTheJournalAway()
         QVERIFY(QFileInfo::exists(path));
     } // closed cleanly (the question before closing answered)
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void RecoveryTest::reopeningTheSetInTheSameWindowOffersNothing()
+{
+    // Reset keeps the edits for undo until another load: then they go,
+    // and their journal with them, before the set's journal is looked for.
+    Editor editor(m_journals);
+    editor.set.open(twoFiles);
+    editor.edit("app", {"open"}, "Open…", "Öffnen…");
+    editor.set.state.reset();
+    editor.set.openPaths({editor.set.folder.path() + QStringLiteral("/en.json"), editor.set.folder.path() + QStringLiteral("/de.json")});
+    QVERIFY(editor.set.state.hasFiles());
+    QVERIFY(!editor.recovery()->offered());
+    editor.journal()->writer().waitWritten();
+    QVERIFY(!QFileInfo::exists(editor.journal()->path()));
 }
 
 void RecoveryTest::secondEditorOnTheSetKeepsNoJournal()
