@@ -288,13 +288,12 @@ struct JournalWriter::Job
     QByteArray bytes;
 };
 
-JournalWriter::JournalWriter()
-    : m_thread([this] { run(); })
-{
-}
+JournalWriter::JournalWriter() = default;
 
 JournalWriter::~JournalWriter()
 {
+    if (!m_thread.joinable())
+        return;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -303,8 +302,17 @@ JournalWriter::~JournalWriter()
     m_thread.join();
 }
 
+void JournalWriter::ensureRunning()
+{
+    // The thread starts with the first job: an editor that never changes a
+    // set (and every test that makes one) starts none.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+}
+
 void JournalWriter::start(const QString &path, QByteArray header)
 {
+    ensureRunning();
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back({Job::Kind::Start, path, std::move(header)});
@@ -315,6 +323,7 @@ void JournalWriter::start(const QString &path, QByteArray header)
 
 void JournalWriter::append(QByteArray lines)
 {
+    ensureRunning();
     {
         std::lock_guard lock(m_mutex);
         // Lines handed over while the thread writes join the last batch.
@@ -329,6 +338,7 @@ void JournalWriter::append(QByteArray lines)
 
 void JournalWriter::remove()
 {
+    ensureRunning();
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back({Job::Kind::Remove, QString(), {}});

@@ -124,6 +124,7 @@ public:
 
 private:
     struct Job;
+    void ensureRunning();
     void run();
 
     mutable std::mutex m_mutex;
