@@ -26,6 +26,14 @@
 //                              over that set, with every language's share of
 //                              the texts in the header, to the end of the next
 //                              frame; median of 30
+//   journal_commit_pause_ms    in the million-texts commits below (the
+//                              journal of unsaved changes on, in a
+//                              temporary folder), the time
+//                              the user-interface thread spent journaling
+//                              each: from the document's end of the change
+//                              to the end of the journal's handling of its
+//                              places (the lines made and handed to the
+//                              journal's thread); the worst of the 20
 //   million_texts_commit_save_changes_longest_pause_ms,
 //   million_texts_commit_delete_longest_pause_ms,
 //   million_texts_commit_undo_longest_pause_ms
@@ -41,13 +49,6 @@
 //                              undo of each; median of 5 (10 undos)
 //   million_texts_commit_longest_pause_ms
 //                              the worst of those three
-//   journal_commit_pause_ms    in those changes (the journal of unsaved
-//                              changes on, in a temporary folder), the time
-//                              the user-interface thread spent journaling
-//                              each: from the document's end of the change
-//                              to the end of the journal's handling of its
-//                              places (the lines made and handed to the
-//                              journal's thread); the worst of the 20
 #include "../common/event_meter.h"
 #include "editor/my_home_page_state.h"
 #include "screen/frame_timing.h"
