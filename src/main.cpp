@@ -232,6 +232,13 @@ int main(int argc, char *argv[])
                     editor->openPaths(paths);
             }
         }
+    } else {
+        // Started with no set: unsaved changes that an editor which did not
+        // close left behind are offered (a set opened offers its own).
+        for (QObject *root : engine.rootObjects()) {
+            for (auto *editor : root->findChildren<tallywick::MyHomePageState *>())
+                editor->recovery()->offerLeftBehind();
+        }
     }
     const int code = app.exec();
 

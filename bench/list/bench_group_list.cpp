@@ -26,6 +26,14 @@
 //                              over that set, with every language's share of
 //                              the texts in the header, to the end of the next
 //                              frame; median of 30
+//   journal_commit_pause_ms    in the million-texts commits below (the
+//                              journal of unsaved changes on, in a
+//                              temporary folder), the time
+//                              the user-interface thread spent journaling
+//                              each: from the document's end of the change
+//                              to the end of the journal's handling of its
+//                              places (the lines made and handed to the
+//                              journal's thread); the worst of the 20
 //   million_texts_commit_save_changes_longest_pause_ms,
 //   million_texts_commit_delete_longest_pause_ms,
 //   million_texts_commit_undo_longest_pause_ms
@@ -54,6 +62,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -406,7 +415,25 @@ double timedChange(App &app, MyHomePageState *editor, const ExpectedFigures &exp
 bool commitPauses(App &app, QQuickView &view, MyHomePageState *editor, LoadedSet set)
 {
     ExpectedFigures expected(set);
+    // The journal of unsaved changes, as the editor keeps it, in a folder
+    // of the benchmark's own. Its time in a change: from the document's
+    // last word on it to the end of the journal's slot, connected before
+    // the benchmark's.
+    QTemporaryDir journals;
+    editor->recovery()->journal()->setFolder(journals.path());
+    QElapsedTimer journalClock;
+    std::vector<double> journaling;
+    const QMetaObject::Connection changeEnds = QObject::connect(editor->document(), &LanguageSet::contentsChanged, [&] { journalClock.start(); });
+    const QMetaObject::Connection journalled = QObject::connect(editor->edits(), &EditActions::placesApplied, [&] {
+        if (journalClock.isValid())
+            journaling.push_back(double(journalClock.nsecsElapsed()) / 1e6);
+        journalClock.invalidate();
+    });
     editor->commitLoadedSet(std::move(set));
+    if (!editor->recovery()->journal()->isWriting()) {
+        std::fprintf(stderr, "the journal is not written\n");
+        return false;
+    }
     editor->missingFilterSwitch();
     if (!app.runUntilIdle([&] { return figuresShown(editor, expected); })) {
         std::fprintf(stderr, "the set's figures are not those of the contents: %s\n",
@@ -460,6 +487,15 @@ bool commitPauses(App &app, QQuickView &view, MyHomePageState *editor, LoadedSet
     print("million_texts_commit_delete_longest_pause_ms", remove);
     print("million_texts_commit_undo_longest_pause_ms", undo);
     print("million_texts_commit_longest_pause_ms", std::max({save, remove, undo}));
+    QObject::disconnect(changeEnds);
+    QObject::disconnect(journalled);
+    if (journaling.size() != 20) {
+        std::fprintf(stderr, "%zu of 20 changes were journalled\n", journaling.size());
+        return false;
+    }
+    print("journal_commit_pause_ms", *std::max_element(journaling.begin(), journaling.end()));
+    editor->recovery()->journal()->close();
+    editor->recovery()->journal()->setFolder(QString());
 
     editor->missingFilterSwitch();
     editor->setAllGroupsExpanded(false);

@@ -122,6 +122,7 @@ void EditActions::markSaved()
 {
     m_undoStack->setClean();
     updateUnsavedChanges();
+    emit markedSaved();
 }
 
 void EditActions::startHistory()
@@ -171,6 +172,8 @@ bool EditActions::pushStep(EditStep step, Mark mark)
 {
     if (!step.closesSet && step.places.empty() && step.addsLanguages == 0 && step.makesReference == 0)
         return false; // the change changed nothing
+    if (!step.places.empty())
+        emit placesApplied(step.places, true);
     // Undone steps go with this one, and the saved state with them when
     // one of them held it: the stack sees to both.
     m_undoStack->push(new StepCommand(this, std::move(step)));
@@ -200,6 +203,7 @@ void EditActions::applyPlaces(const EditStep &step, bool after)
         return;
     m_document->restore(step.places, after);
     m_groups->dropGoneGroups();
+    emit placesApplied(step.places, after);
 
     // Show the row the step changed in the reference file, where it is
     // still there.

@@ -158,6 +158,11 @@ signals:
     void historyChanged();
     void editSheetRequested(const QString &groupKey, const QString &stringKey, const QStringList &keyPath);
     void addSheetRequested(bool groupMode);
+    /// The places of a step were changed: done (`after`), undone or redone.
+    /// Told once the contents hold them, before the history says so.
+    void placesApplied(const std::vector<tallywick::PlaceChange> &places, bool after);
+    /// What the contents hold now was saved.
+    void markedSaved();
 
 private:
     friend class StepCommand;

@@ -112,10 +112,24 @@ MyHomePageState::MyHomePageState(QObject *parent)
     // The value columns are the open set's languages.
     connect(this, &MyHomePageState::filesChanged, m_columnWidths,
             [this] { m_columnWidths->setLanguageCount(languageCount()); });
+    // The journal of unsaved changes says what it restored, and when it
+    // cannot keep the changes safe.
+    connect(m_recovery, &Recovery::restored, m_message, [this](int places) {
+        m_message->show(places == 1 ? QStringLiteral("Restored 1 unsaved change")
+                                    : QStringLiteral("Restored %1 unsaved changes").arg(places));
+    });
+    connect(m_recovery->journal(), &Journal::writeFailed, this, [this](const QString &text) {
+        emit messageRequested(QStringLiteral("Unsaved changes are not kept safe from a crash: cannot write %1").arg(text));
+    });
     // Undo waits for a running load.
     connect(this, &MyHomePageState::isLoadingChanged, m_edits, &EditActions::tellHistory);
 }
 
-MyHomePageState::~MyHomePageState() = default;
+MyHomePageState::~MyHomePageState()
+{
+    // The editor goes without a crash: nothing of the set is to be offered
+    // again.
+    m_recovery->close();
+}
 
 } // namespace tallywick

@@ -15,6 +15,7 @@
 #include "editor/look.h"
 #include "editor/missing_rows.h"
 #include "editor/nested_rows.h"
+#include "editor/recovery.h"
 #include "editor/row_actions.h"
 #include "editor/set_actions.h"
 #include "editor/scroll_keeper.h"
@@ -164,6 +165,8 @@ class MyHomePageState : public QObject
     Q_PROPERTY(tallywick::MissingRows *missingRows READ missingRows CONSTANT)
     /// The text of the transient message bar, and its time.
     Q_PROPERTY(tallywick::TransientMessage *message READ message CONSTANT)
+    /// The journal of unsaved changes, and the offer of those an earlier run left.
+    Q_PROPERTY(tallywick::Recovery *recovery READ recovery CONSTANT)
     /// How far each language holds the reference's texts.
     Q_PROPERTY(tallywick::Completeness *completeness READ completeness CONSTANT)
     /// How wide the key column and the value columns are; the key column's
@@ -245,6 +248,7 @@ public:
     ColumnWidths *columnWidths() const { return m_columnWidths; }
     RecentSets *recentSets() const { return m_sets->recentSets(); }
     TransientMessage *message() const { return m_message; }
+    Recovery *recovery() const { return m_recovery; }
     Completeness *completeness() const { return m_completeness; }
     FileSession *session() const { return m_session; }
 
@@ -630,6 +634,7 @@ private:
     AddLanguageSheetBackend *m_addLanguageSheet = new AddLanguageSheetBackend(m_sheetEditors, m_sets, this);
     RowActions *m_rowActions = new RowActions(m_groupView, m_edits, this);
     ListKeys *m_listKeys = new ListKeys(m_document, m_groupList, m_scrollKeeper, m_currentRow, m_groupView, m_edits, this);
+    Recovery *m_recovery = new Recovery(m_document, m_edits, m_sets, this);
 };
 
 } // namespace tallywick

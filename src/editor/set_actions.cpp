@@ -383,6 +383,7 @@ void SetActions::commitLoadedSet(LoadedSet set)
 {
     replaceSet(std::move(set), true);
     m_edits->startHistory();
+    emit setLoaded();
 }
 
 void SetActions::commitRejectedSet(LoadedSet set)

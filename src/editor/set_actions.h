@@ -124,6 +124,8 @@ signals:
     void namespaceChoiceRequested();
     /// `folderNamespaces` or `folderNamespace` changed.
     void folderChanged();
+    /// A set was read and installed for editing, with a new history.
+    void setLoaded();
 
 private:
     /// Raises the file dialog and hands its pick to `then`.

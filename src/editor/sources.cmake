@@ -43,7 +43,11 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/missing_rows.h
     ${CMAKE_CURRENT_LIST_DIR}/missing_rows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transient_message.h
-    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/transient_message.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/journal.h
+    ${CMAKE_CURRENT_LIST_DIR}/journal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recovery.h
+    ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp)
 # The parts of the editor folder that the document is made of: loading and
 # checking a set, its status, the places an edit changed.
 target_sources(tallywick_document PRIVATE

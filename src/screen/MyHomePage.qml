@@ -173,6 +173,15 @@ Item {
         })
     }
 
+    // Unsaved changes an earlier run left, offered once there are any.
+    Loader {
+        objectName: "recoveryOfferLoader"
+        anchors.fill: parent
+        z: 3
+        active: false
+        Binding on active { when: editor.recovery.offered; value: true; restoreMode: Binding.RestoreNone }
+        Component.onCompleted: setSource(Qt.resolvedUrl("RecoveryOffer.qml"), { recovery: editor.recovery })
+    }
 
     // The sheets are built the first time they are raised, not with the
     // screen: the first frame waits for nothing that is not on it. A sheet

@@ -23,6 +23,7 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/NamespaceButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/RecentButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/LanguageMenu.qml
+    ${CMAKE_CURRENT_LIST_DIR}/RecoveryOffer.qml
 
     ${CMAKE_CURRENT_LIST_DIR}/CellToolTip.qml
     ${CMAKE_CURRENT_LIST_DIR}/KeyColumnHandle.qml)

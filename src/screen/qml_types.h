@@ -123,6 +123,14 @@ struct TransientMessageForeign
     QML_UNCREATABLE("The message belongs to the editor state.")
 };
 
+struct RecoveryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::Recovery)
+    QML_NAMED_ELEMENT(Recovery)
+    QML_UNCREATABLE("The recovery belongs to the editor state.")
+};
+
 struct MissingRowsForeign
 {
     Q_GADGET

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "qml_test_support.h"
 
+#include "editor/journal.h"
+#include "editor/my_home_page_state.h"
+
 #include <QFileInfo>
 
 QmlTestSupport::QmlTestSupport(QObject *parent)
@@ -45,4 +48,23 @@ void QmlTestSupport::queueCloseAnswer(const QString &answer)
 QStringList QmlTestSupport::closeQuestions() const
 {
     return m_dialog->questions;
+}
+
+void QmlTestSupport::keepJournals(QObject *editor)
+{
+    if (auto *state = qobject_cast<tallywick::MyHomePageState *>(editor))
+        state->recovery()->journal()->setFolder(m_journals.path());
+}
+
+void QmlTestSupport::leaveJournal(const QStringList &files, int file, const QString &group, const QString &key,
+                                  const QString &before, const QString &after)
+{
+    // The journal's object goes without closing, as a crash leaves it.
+    tallywick::Journal journal;
+    journal.setFolder(m_journals.path());
+    journal.startSet(files);
+    tallywick::PlaceChange place{std::size_t(file), group.toStdString(), {key.toStdString()}, {}, {}};
+    place.before = {boost::json::value(before.toStdString()), 0};
+    place.after = {boost::json::value(after.toStdString()), 0};
+    journal.record(files, {place}, true);
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,8 +34,16 @@ public:
     Q_INVOKABLE void queueCloseAnswer(const QString &answer);
     /// The set names that the question before closing was asked about.
     Q_INVOKABLE QStringList closeQuestions() const;
+    /// The editor state `editor` keeps its journal in this run's folder.
+    Q_INVOKABLE void keepJournals(QObject *editor);
+    /// Leaves in that folder, as an editor that crashed would, a journal of
+    /// the set of `files` whose one change wrote `after` over `before` at
+    /// `group` › `key` in file `file`.
+    Q_INVOKABLE void leaveJournal(const QStringList &files, int file, const QString &group, const QString &key,
+                                  const QString &before, const QString &after);
 
 private:
     std::unique_ptr<tallywick::test::TempSet> m_set;
     tallywick::test::FakeFileDialog *m_dialog;
+    QTemporaryDir m_journals;
 };
