@@ -233,12 +233,17 @@ void FileWatch::follow()
         m_watcher->removePaths(watchedFolders);
     // The folders too: a file replaced by a rename, or deleted and made
     // again, is a new file that the file's own watch does not follow.
+    // Through a symbolic link, the folder of the file it leads to is where
+    // the file is replaced.
     QStringList folders;
     for (const QString &path : paths) {
         arm(path, false);
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!folders.contains(folder) && QFileInfo(folder).isDir())
-            folders << folder;
+        const QFileInfo info(path);
+        const QString target = info.canonicalFilePath();
+        for (const QString &folder : {info.absolutePath(), target.isEmpty() ? QString() : QFileInfo(target).absolutePath()}) {
+            if (!folder.isEmpty() && !folders.contains(folder) && QFileInfo(folder).isDir())
+                folders << folder;
+        }
     }
     if (!folders.isEmpty())
         m_watcher->addPaths(folders);

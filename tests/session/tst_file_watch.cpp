@@ -73,6 +73,8 @@ private slots:
     void unsavedChangesToTheFileAskFirst_data();
     void unsavedChangesToTheFileAskFirst();
     void unsavedChangesToAnotherFileKeepTheirUndo();
+    void aCheckoutOfSeveralFilesIsReadAgainAtOnce();
+    void aFileOpenedThroughALinkIsFollowedToItsTarget();
     void aFileGoneIsReportedAndItsTextsStay_data();
     void aFileGoneIsReportedAndItsTextsStay();
     void aFileThatNoLongerFitsLeavesTheSetAsItWas_data();
@@ -238,6 +240,53 @@ void FileWatchTest::unsavedChangesToAnotherFileKeepTheirUndo()
     QCOMPARE(set.content(1), compact(de));
     QVERIFY(!state.canUndo());
     QVERIFY(state.hasUnsavedChanges());
+}
+
+void FileWatchTest::aCheckoutOfSeveralFilesIsReadAgainAtOnce()
+{
+    SheetSet set;
+    set.open(twoFiles);
+    MyHomePageState &state = set.state;
+    FileWatch *watch = state.fileWatch();
+    QSignalSpy reloaded(watch, &FileWatch::reloaded);
+    QSignalSpy filesChanged(&state, &MyHomePageState::filesChanged);
+
+    // A checkout writes file after file, each by a rename: one burst of
+    // events, one reload of both, one layout, one message.
+    const QByteArray enTheirs = R"({"g": {"a": "A2", "b": "B"}, "h": {"c": "C"}})";
+    const QByteArray deTheirs = R"({"g": {"a": "Ad2", "b": "Bd"}, "h": {"c": "Cd"}})";
+    change(state.files().at(0), enTheirs, true);
+    change(state.files().at(1), deTheirs, true);
+    QVERIFY(waitForReload(reloaded));
+    lookNow(watch);
+    QCOMPARE(reloaded.count(), 1);
+    QCOMPARE(reloaded.first().first().toStringList(), state.files());
+    QCOMPARE(filesChanged.count(), 1);
+    QCOMPARE(set.contents(), (QByteArrayList{compact(enTheirs), compact(deTheirs)}));
+    QVERIFY2(state.message()->text().startsWith(QStringLiteral("en.json and de.json changed on disk and were read again")),
+             qPrintable(state.message()->text()));
+}
+
+void FileWatchTest::aFileOpenedThroughALinkIsFollowedToItsTarget()
+{
+    // de.json is a link to a file in another folder, where a checkout
+    // deletes it and writes it again.
+    SheetSet set;
+    const QString target = set.folder.write(QStringLiteral("real/de.json"), de);
+    const QString link = set.folder.path() + QStringLiteral("/de.json");
+    QVERIFY(QFile::link(target, link));
+    set.openPaths({set.folder.write(QStringLiteral("en.json"), en), link});
+    FileWatch *watch = set.state.fileWatch();
+    QSignalSpy reloaded(watch, &FileWatch::reloaded);
+
+    QVERIFY(QFile::remove(target));
+    QTRY_COMPARE(watch->missingFiles(), QStringList{link});
+    const QByteArray theirs = R"({"g": {"a": "Ad2", "b": "Bd"}, "h": {"c": "Cd"}})";
+    change(target, theirs, false);
+    QVERIFY(waitForReload(reloaded));
+    QCOMPARE(set.content(1), compact(theirs));
+    QVERIFY(watch->missingFiles().isEmpty());
+    QVERIFY(!set.state.hasUnsavedChanges());
 }
 
 void FileWatchTest::aFileGoneIsReportedAndItsTextsStay_data()
