@@ -9,6 +9,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace tallywick {
@@ -367,6 +368,25 @@ void LanguageSet::moveLanguage(int from, int to)
     for (const int i : order)
         moved.emplace_back(std::move((*m_contents)[std::size_t(i)]));
     *m_contents = std::move(moved);
+    endSetChange();
+}
+
+void LanguageSet::reloadContents(const std::vector<std::size_t> &files, std::vector<boost::json::object> &&contents)
+{
+    if (!m_contents || files.empty() || files.size() != contents.size())
+        return;
+    for (const std::size_t file : files) {
+        if (file >= m_contents->size())
+            return;
+    }
+    emit aboutToReplace();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        // Move-assigning a tree on another storage would copy it into the
+        // old one; the new tree takes its own storage along instead.
+        boost::json::object &slot = (*m_contents)[files[i]];
+        std::destroy_at(&slot);
+        std::construct_at(&slot, std::move(contents[i]));
+    }
     endSetChange();
 }
 

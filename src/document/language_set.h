@@ -110,6 +110,11 @@ public:
     /// order: to 0 it becomes the reference. The contents are moved, not
     /// copied.
     void moveLanguage(int from, int to);
+    /// Files read again from disk: content `files[i]` becomes `contents[i]`,
+    /// moved in with its storage. The files, their names and the generation
+    /// stay (the same set, other texts): whatever follows the contents
+    /// starts over, while what follows the set (its layout) may stay.
+    void reloadContents(const std::vector<std::size_t> &files, std::vector<boost::json::object> &&contents);
 
     // Reading.
 

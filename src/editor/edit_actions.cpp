@@ -85,7 +85,8 @@ void EditActions::setEdited(bool edited)
 
 void EditActions::updateUnsavedChanges()
 {
-    const bool unsaved = m_document->isOpen() && m_document->contents() && !m_session->isLoading() && differsFromSaved();
+    const bool unsaved = m_document->isOpen() && m_document->contents() && !m_session->isLoading()
+        && (differsFromSaved() || m_filesMissing);
     if (unsaved != m_hasUnsavedChanges) {
         m_hasUnsavedChanges = unsaved;
         emit hasUnsavedChangesChanged();
@@ -112,6 +113,44 @@ bool EditActions::differsFromSaved(std::optional<int> at) const
     return false;
 }
 
+bool EditActions::hasUnsavedChangesTo(int file) const
+{
+    if (!differsFromSaved())
+        return false;
+    const int index = m_undoStack->index();
+    const int clean = m_undoStack->cleanIndex();
+    if (clean < 0)
+        return true;
+    for (int i = std::min(clean, index); i < std::max(clean, index); ++i) {
+        const EditStep &step = static_cast<const StepCommand *>(m_undoStack->command(i))->step();
+        if (step.closesSet || step.addsLanguages > 0 || step.makesReference > 0)
+            return true;
+        if (std::any_of(step.places.begin(), step.places.end(), [file](const PlaceChange &p) { return p.file == std::size_t(file); }))
+            return true;
+    }
+    return false;
+}
+
+bool EditActions::historyTouches(int file) const
+{
+    for (int i = 0; i < m_undoStack->count(); ++i) {
+        const EditStep &step = static_cast<const StepCommand *>(m_undoStack->command(i))->step();
+        if (step.makesReference > 0)
+            return true;
+        if (std::any_of(step.places.begin(), step.places.end(), [file](const PlaceChange &p) { return p.file == std::size_t(file); }))
+            return true;
+    }
+    return false;
+}
+
+void EditActions::setFilesMissing(bool missing)
+{
+    if (m_filesMissing == missing)
+        return;
+    m_filesMissing = missing;
+    updateUnsavedChanges();
+}
+
 void EditActions::markUnsaved()
 {
     m_undoStack->resetClean();
@@ -120,6 +159,8 @@ void EditActions::markUnsaved()
 
 void EditActions::markSaved()
 {
+    // What was saved holds the texts of files gone from disk too.
+    m_filesMissing = false;
     m_undoStack->setClean();
     updateUnsavedChanges();
     emit markedSaved();

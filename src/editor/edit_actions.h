@@ -92,6 +92,20 @@ public:
     void markUnsaved();
     /// What was saved is the contents as they stand.
     void markSaved();
+    /// Whether the unsaved changes touch file `file`: a step between the
+    /// saved position and now changed a place in it. Where that cannot be
+    /// told file by file (the saved position is gone, or a step between the
+    /// two changed the set as a whole: a reset, languages added, another
+    /// reference), every file counts as changed.
+    bool hasUnsavedChangesTo(int file) const;
+    /// Whether a step of the history, done or undone, changed a place in
+    /// file `file`, or moved the files (another reference): after that file
+    /// is read anew from disk such a step would put back texts of another
+    /// version of it.
+    bool historyTouches(int file) const;
+    /// Some open files are gone from disk: their texts are held only here,
+    /// so the set counts as unsaved until they are back or it is saved.
+    void setFilesMissing(bool missing);
     /// Takes the unsaved changes anew from the history and the open set, and
     /// the edited mark with them unless a mark is on its way.
     void updateUnsavedChanges();
@@ -190,6 +204,7 @@ private:
 
     bool m_isEdited = false;
     bool m_hasUnsavedChanges = false;
+    bool m_filesMissing = false;
     QTimer m_editedMarkTimer;
     /// The steps that undo and redo go through; its clean state is the
     /// contents last saved or opened.

@@ -801,6 +801,7 @@ GroupListModel::Anchor GroupListModel::anchorAt(qreal offset) const
     const int within = row - m_firstRow[std::size_t(group)];
     const RowKind kind = kindAt(group, within);
     anchor.group = group;
+    anchor.groupKey = groupKey(group);
     anchor.key = kind == StringRow ? int(placeOfRow(m_layout[std::size_t(group)], within - keysFrom(m_layout[std::size_t(group)]))) : -1;
     anchor.piece = kind;
     anchor.delta = offset - rowTop(row);
@@ -811,9 +812,15 @@ std::optional<qreal> GroupListModel::offsetOf(const Anchor &anchor) const
 {
     if (anchor.set != m_setGeneration)
         return std::nullopt;
-    if (anchor.group < 0 || std::size_t(anchor.group) >= m_layout.size())
+    int index = anchor.group;
+    if (!anchor.groupKey.isNull() && groupKey(index) != anchor.groupKey) {
+        const int moved = m_document->groupIndex(anchor.groupKey);
+        if (moved >= 0)
+            index = moved;
+    }
+    if (index < 0 || std::size_t(index) >= m_layout.size())
         return 0;
-    const std::size_t group = std::size_t(anchor.group);
+    const std::size_t group = std::size_t(index);
     const Entry &entry = m_layout[group];
     const qreal top = m_firstY[group];
     switch (anchor.piece) {

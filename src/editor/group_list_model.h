@@ -157,6 +157,9 @@ public:
         int piece = 0;  ///< RowKind of the anchored row
         qreal delta = 0;
         quint64 set = 0; ///< the set the rows showed
+        /// The group's key: a group that the reference now holds at another
+        /// index (a file read again, another reference) is found by it.
+        QString groupKey{};
     };
     Anchor anchorAt(qreal offset) const;
     /// Where the anchored row is now, or the first row shown after it when it

@@ -56,6 +56,16 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_sets, &SetActions::addLanguageSheetRequested, this, &MyHomePageState::addLanguageSheetRequested);
     connect(m_sets, &SetActions::namespaceChoiceRequested, this, &MyHomePageState::namespaceChoiceRequested);
     connect(m_sets, &SetActions::folderChanged, this, &MyHomePageState::folderChanged);
+    // Files read again from disk change the set's texts as a whole; the view
+    // stays at the row it showed, found by its group's key.
+    connect(m_fileWatch, &FileWatch::reloaded, this, &MyHomePageState::filesChanged);
+    m_fileWatch->setPlaceKeeper([this] {
+        const GroupListModel::Anchor top = m_groupList->anchorAt(m_scrollKeeper->offset());
+        return std::function<void()>([this, top] {
+            if (const std::optional<qreal> offset = m_groupList->offsetOf(top))
+                m_scrollKeeper->setOffset(*offset);
+        });
+    });
     // A search or "missing" step without a current row starts at the top of
     // the list's view.
     m_groupView->setViewTop([this] { return m_groupList->placeAtOffset(m_scrollKeeper->offset()); });

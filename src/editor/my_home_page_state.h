@@ -10,6 +10,7 @@
 #include "editor/current_row.h"
 #include "editor/edit_actions.h"
 #include "editor/edit_sheet_backend.h"
+#include "editor/file_watch.h"
 #include "editor/group_view.h"
 #include "editor/list_keys.h"
 #include "editor/look.h"
@@ -251,6 +252,8 @@ public:
     Recovery *recovery() const { return m_recovery; }
     Completeness *completeness() const { return m_completeness; }
     FileSession *session() const { return m_session; }
+    /// The open files on disk: changes by other programs, files gone.
+    FileWatch *fileWatch() const { return m_fileWatch; }
 
     // ---- Forwards: the names the screen and the tests use, each handed to
     // the object that does the work. Nothing below does any work itself.
@@ -633,6 +636,7 @@ private:
     AddSheetBackend *m_addSheet = new AddSheetBackend(m_document, m_sheetEditors, m_edits, this);
     AddLanguageSheetBackend *m_addLanguageSheet = new AddLanguageSheetBackend(m_sheetEditors, m_sets, this);
     RowActions *m_rowActions = new RowActions(m_groupView, m_edits, this);
+    FileWatch *m_fileWatch = new FileWatch(m_document, m_groupView, m_edits, m_session, m_message, this);
     ListKeys *m_listKeys = new ListKeys(m_document, m_groupList, m_scrollKeeper, m_currentRow, m_groupView, m_edits, this);
     Recovery *m_recovery = new Recovery(m_document, m_edits, m_sets, this);
 };

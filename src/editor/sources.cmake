@@ -26,6 +26,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sheet_editors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/session.h
     ${CMAKE_CURRENT_LIST_DIR}/session.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_watch.h
+    ${CMAKE_CURRENT_LIST_DIR}/file_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_list_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.h
     ${CMAKE_CURRENT_LIST_DIR}/row_actions.cpp
