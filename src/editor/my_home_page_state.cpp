@@ -56,6 +56,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_sets, &SetActions::addLanguageSheetRequested, this, &MyHomePageState::addLanguageSheetRequested);
     connect(m_sets, &SetActions::namespaceChoiceRequested, this, &MyHomePageState::namespaceChoiceRequested);
     connect(m_sets, &SetActions::folderChanged, this, &MyHomePageState::folderChanged);
+    connect(m_sets, &SetActions::saveInPlaceChanged, this, &MyHomePageState::saveInPlaceChanged);
+    connect(m_sets, &SetActions::saveInPlaceChanged, this, &MyHomePageState::windowTitleChanged);
     // A search or "missing" step without a current row starts at the top of
     // the list's view.
     m_groupView->setViewTop([this] { return m_groupList->placeAtOffset(m_scrollKeeper->offset()); });

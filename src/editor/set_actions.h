@@ -4,7 +4,9 @@
 #include "editor/edit_actions.h"
 #include "dialog/file_dialog_service.h"
 #include "editor/folder_set.h"
+#include "save/file_stamp.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -21,6 +23,7 @@ class LanguageSet;
 class SheetEditors;
 class TransientMessage;
 struct LoadResult;
+struct SaveOutcome;
 
 /// The open set as a whole: opening it (the file dialog, paths, dropped
 /// files), loading and installing it, saving it, reset, adding languages,
@@ -78,8 +81,18 @@ public:
     /// match (`files` absent); either starts a new history.
     void commitLoadedSet(LoadedSet set);
     void commitRejectedSet(LoadedSet set);
-    /// Writes every content to its ".1.json" path. Returns at once.
+    /// Writes every content to its ".1.json" path, or, with `saveInPlace`,
+    /// over each opened file in its own layout. Returns at once.
     void save();
+    /// "save" replaces the opened files, each in the layout it was read in,
+    /// rather than writing a ".1.json" file beside each. Off unless the
+    /// user turned it on for the set: remembered by the reference file's
+    /// path where the application keeps settings.
+    bool saveInPlace() const { return m_saveInPlace; }
+    void setSaveInPlace(bool on);
+    /// What was read of the file at `path` when it was opened (or last
+    /// saved in place); none for a file not read.
+    std::optional<FileFacts> factsOf(const QString &path) const;
     /// Back to no set open; an open set goes into the history.
     void reset();
 
@@ -115,6 +128,8 @@ signals:
     void namespaceChoiceRequested();
     /// `folderNamespaces` or `folderNamespace` changed.
     void folderChanged();
+    /// `saveInPlace` changed.
+    void saveInPlaceChanged();
 
 private:
     /// Raises the file dialog and hands its pick to `then`.
@@ -134,6 +149,12 @@ private:
     void replaceSet(LoadedSet &&set, bool keepFiles);
     /// The rejected set on screen, if it is still the last load's, opens.
     void openRejectedSet();
+    void noteFacts(const LoadResult &result);
+    /// The switch as it was left for the set whose reference is open.
+    void recallSaveInPlace();
+    void savedInPlace(const SaveOutcome &outcome, const QStringList &files);
+    /// Saves, over `overwrite` in place even where they changed on disk.
+    void startSave(const QStringList &overwrite);
 
     LanguageSet *m_document;
     SheetEditors *m_sheetEditors;
@@ -160,6 +181,14 @@ private:
     bool m_closePending = false;
     /// The user let the window close.
     bool m_closeApproved = false;
+    /// "save" writes over the opened files.
+    bool m_saveInPlace = false;
+    /// What was read of each opened file, by path: its layout and stamp.
+    QHash<QString, FileFacts> m_facts;
+    /// Files the user chose to save over although they changed on disk,
+    /// and the message's number of the last "Overwrite" offered.
+    QStringList m_overwrite;
+    quint64 m_overwriteOffer = 0;
 };
 
 } // namespace tallywick
