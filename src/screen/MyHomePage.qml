@@ -51,6 +51,8 @@ Item {
                 currentRow: editor.currentRow
                 openEnabled: editor.openEnabled
                 saveEnabled: editor.saveEnabled
+                saveInPlace: editor.saveInPlace
+                saveInPlaceEnabled: !editor.openEnabled
                 resetEnabled: editor.resetEnabled
                 searchEnabled: editor.searchEnabled
                 namespaces: editor.folderNamespaces
@@ -59,6 +61,7 @@ Item {
                 onOpenFolderClicked: editor.openFolder()
                 onNamespaceChosen: (name) => editor.openNamespace(name)
                 onSaveClicked: editor.save()
+                onSaveInPlaceToggled: (on) => { editor.saveInPlace = on }
                 onResetClicked: editor.reset()
                 onSearchClicked: editor.searchSwitch()
                 onSearchEdited: (text) => editor.searchFieldChanged(text)
