@@ -503,7 +503,8 @@ std::optional<FileFacts> SetActions::factsOf(const QString &path) const
 namespace {
 
 // The reference files of the sets saved in place, in the application's
-// settings; none where the application keeps none (the tests).
+// settings where it keeps them (the tests name no organisation and keep
+// nothing).
 const QString inPlaceKey = QStringLiteral("save/inPlaceSets");
 
 bool settingsKept()
@@ -513,12 +514,15 @@ bool settingsKept()
 
 } // namespace
 
+QStringList SetActions::inPlaceSets() const
+{
+    return settingsKept() ? QSettings().value(inPlaceKey).toStringList() : m_inPlaceSets;
+}
+
 void SetActions::recallSaveInPlace()
 {
     const QStringList *files = m_document->files();
-    bool on = m_saveInPlace;
-    if (settingsKept() && files && !files->isEmpty())
-        on = QSettings().value(inPlaceKey).toStringList().contains(files->front());
+    const bool on = files && !files->isEmpty() && inPlaceSets().contains(files->front());
     m_overwrite.clear();
     if (on == m_saveInPlace)
         return;
@@ -533,13 +537,15 @@ void SetActions::setSaveInPlace(bool on)
     m_saveInPlace = on;
     m_overwrite.clear();
     const QStringList *files = m_document->files();
-    if (settingsKept() && files && !files->isEmpty()) {
-        QSettings settings;
-        QStringList sets = settings.value(inPlaceKey).toStringList();
+    if (files && !files->isEmpty()) {
+        QStringList sets = inPlaceSets();
         sets.removeAll(files->front());
         if (on)
             sets.prepend(files->front());
-        settings.setValue(inPlaceKey, sets);
+        if (settingsKept())
+            QSettings().setValue(inPlaceKey, sets);
+        else
+            m_inPlaceSets = sets;
     }
     emit saveInPlaceChanged();
 }

@@ -87,7 +87,8 @@ public:
     /// "save" replaces the opened files, each in the layout it was read in,
     /// rather than writing a ".1.json" file beside each. Off unless the
     /// user turned it on for the set: remembered by the reference file's
-    /// path where the application keeps settings.
+    /// path (in the application's settings where it keeps them, else for
+    /// as long as this object lives), and recalled when a set is installed.
     bool saveInPlace() const { return m_saveInPlace; }
     void setSaveInPlace(bool on);
     /// What was read of the file at `path` when it was opened (or last
@@ -152,6 +153,8 @@ private:
     void noteFacts(const LoadResult &result);
     /// The switch as it was left for the set whose reference is open.
     void recallSaveInPlace();
+    /// The reference files of the sets saved in place.
+    QStringList inPlaceSets() const;
     void savedInPlace(const SaveOutcome &outcome, const QStringList &files);
     /// Saves, over `overwrite` in place even where they changed on disk.
     void startSave(const QStringList &overwrite);
@@ -183,6 +186,8 @@ private:
     bool m_closeApproved = false;
     /// "save" writes over the opened files.
     bool m_saveInPlace = false;
+    /// inPlaceSets where the application keeps no settings.
+    QStringList m_inPlaceSets;
     /// What was read of each opened file, by path: its layout and stamp.
     QHash<QString, FileFacts> m_facts;
     /// Files the user chose to save over although they changed on disk,

@@ -143,7 +143,7 @@ const QString readOnlyReason = QStringLiteral("the file is read-only; nothing wa
 } // namespace
 
 InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
-                             bool force)
+                             bool force, std::optional<quint64> hash)
 {
     InPlaceResult result;
     const QString target = replacedPath(path);
@@ -184,9 +184,12 @@ InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_
             return result;
         }
     }
-    StampHasher hasher;
-    for (std::string_view piece : pieces)
-        hasher.add(piece);
+    if (!hash) {
+        StampHasher hasher;
+        for (std::string_view piece : pieces)
+            hasher.add(piece);
+        hash = hasher.result();
+    }
     struct stat after;
     const bool stamped = ::fstat(file.handle(), &after) == 0;
     if (!file.commit()) {
@@ -194,7 +197,7 @@ InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_
         return result;
     }
     if (stamped)
-        result.stamp = FileStamp::of(after, hasher.result());
+        result.stamp = FileStamp::of(after, *hash);
     result.reason = syncFolderOf(target);
     return result;
 }
@@ -402,12 +405,17 @@ void SaveRun::makeText(int i)
     m_textReady = false;
     m_unwritable = false;
     const boost::json::object *content = &(*m_contents)[std::size_t(i)];
-    m_reader->start([this, content, layout = m_way.layoutFor(i)](const std::atomic<bool> &stop) {
+    m_reader->start([this, content, layout = m_way.layoutFor(i), inPlace = m_way.inPlace](const std::atomic<bool> &stop) {
         json::IndentedWriter writer(*content, layout);
+        // In place, the text's hash (the stamp of the file it makes) is
+        // taken here, beside the write of the file before, not after it.
+        StampHasher hasher;
         while (!writer.done()) {
             if (stop.load(std::memory_order_relaxed))
                 return false;
             if (m_text.empty() || m_text.back().size() >= pieceBytes) {
+                if (inPlace && !m_text.empty())
+                    hasher.add(m_text.back());
                 m_text.emplace_back();
                 m_text.back().reserve(pieceBytes + stepBytes + (64 << 10));
             }
@@ -416,6 +424,9 @@ void SaveRun::makeText(int i)
                 break;
             }
         }
+        if (inPlace && !m_text.empty())
+            hasher.add(m_text.back());
+        m_textHash = hasher.result();
         return true;
     });
 }
@@ -482,10 +493,10 @@ void SaveRun::writeReady()
     const bool inPlace = m_way.inPlace;
     const FileStamp expected = std::size_t(i) < m_way.facts.size() ? m_way.facts[std::size_t(i)].stamp : FileStamp();
     const bool force = inPlace && m_way.overwrite.contains(target);
-    watcher->setFuture(QtConcurrent::run([target, inPlace, expected, force, text = std::exchange(m_text, {})] {
+    watcher->setFuture(QtConcurrent::run([target, inPlace, expected, force, hash = m_textHash, text = std::exchange(m_text, {})] {
         const std::vector<std::string_view> pieces(text.begin(), text.end());
         if (inPlace)
-            return replaceInPlace(target, pieces, expected, force);
+            return replaceInPlace(target, pieces, expected, force, hash);
         return InPlaceResult{replaceFile(target, pieces), false, {}};
     }));
 

@@ -93,9 +93,10 @@ struct InPlaceResult
 /// group. A link is kept and its target replaced. Unless `force`, the file
 /// is first compared with `expected` (see compareWithDisk), just before the
 /// rename: a file that changed is left as it is and the result says
-/// `conflict`. Returns the written file's stamp.
+/// `conflict`. Returns the written file's stamp; `hash` is the pieces'
+/// StampHasher hash where the caller has it already.
 InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
-                             bool force = false);
+                             bool force = false, std::optional<quint64> hash = std::nullopt);
 
 /// Checks, before anything is written in place, that every opened file
 /// that exists may be written: a read-only file (no write permission for
@@ -168,6 +169,7 @@ private:
     std::vector<std::string> m_text;
     bool m_textReady = false;
     bool m_unwritable = false; // the text of m_making cannot be made
+    quint64 m_textHash = 0;    // in place: the StampHasher hash of m_text
     bool m_makeAgainPosted = false;
     int m_writing = -1;        // the file being written, or -1
     bool m_cancelled = false;

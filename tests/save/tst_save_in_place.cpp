@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 
 #include <sys/stat.h>
 
@@ -225,6 +227,44 @@ private slots:
         QVERIFY(waitSaved(session, finished));
         QCOMPARE(session.state.message()->text(), QStringLiteral("Saved 2 files: %1 and 1 more").arg(en.path + ".1.json"));
         QCOMPARE(TempSet::read(en.path), en.bytes);
+    }
+
+    // The switch is the set's: off for another reference, on again for
+    // this one, and across runs where the application keeps settings.
+    void theSwitchIsRememberedPerSet_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("in the settings") << true;
+    }
+    void theSwitchIsRememberedPerSet()
+    {
+        QFETCH(bool, settings);
+        TempSet folder;
+        if (settings) {
+            QSettings::setDefaultFormat(QSettings::IniFormat);
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path() + QStringLiteral("/config"));
+            QCoreApplication::setOrganizationName(QStringLiteral("tallywick-test"));
+        }
+        const auto restore = qScopeGuard([] { QCoreApplication::setOrganizationName(QString()); });
+        const QStringList a{folder.write(QStringLiteral("a/en.json"), TempSet::read(realData + QStringLiteral("/nested/en.json")))};
+        const QStringList b{folder.write(QStringLiteral("b/en.json"), TempSet::read(realData + QStringLiteral("/nested/es.json")))};
+        {
+            LoadSession session;
+            QVERIFY(session.open(a));
+            QVERIFY(!session.state.saveInPlace());
+            session.state.setSaveInPlace(true);
+            session.state.reset();
+            QVERIFY(session.open(b));
+            QVERIFY(!session.state.saveInPlace());
+            session.state.reset();
+            QVERIFY(session.open(a));
+            QVERIFY(session.state.saveInPlace());
+        }
+        // The next run remembers where the settings are kept.
+        LoadSession next;
+        QVERIFY(next.open(a));
+        QCOMPARE(next.state.saveInPlace(), settings);
     }
 
     // The new file keeps the old one's mode; a link stays a link and its
