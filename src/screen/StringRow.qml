@@ -73,7 +73,7 @@ Item {
                 return ""
             const x = hover.point.position.x
             if (x < row.keyWidth)
-                return row.actions.pathTitle(row.groupKey, row.keyPath)
+                return row.actions.pathTitle(row.groupKey, row.keyPath ?? [])
             const cell = cellRepeater.itemAt(Math.floor((x - row.keyWidth + row.columnOffset) / row.cellWidth))
             if (!cell)
                 return ""
