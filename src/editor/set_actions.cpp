@@ -542,10 +542,14 @@ void SetActions::setSaveInPlace(bool on)
         sets.removeAll(files->front());
         if (on)
             sets.prepend(files->front());
-        if (settingsKept())
-            QSettings().setValue(inPlaceKey, sets);
-        else
+        // The sets switched on last are kept, not every set ever opened.
+        sets = sets.mid(0, 200);
+        if (!settingsKept())
             m_inPlaceSets = sets;
+        else if (sets.isEmpty())
+            QSettings().remove(inPlaceKey);
+        else
+            QSettings().setValue(inPlaceKey, sets);
     }
     emit saveInPlaceChanged();
 }
