@@ -294,6 +294,24 @@ private slots:
         QCOMPARE(entriesOf(session.folder.path()), QStringList({"de.json", "en.json", "store", "store/de.json"}));
     }
 
+    // A language added as a new file is made at its path, laid out as the
+    // set's first file is.
+    void aNewLanguageTakesTheReferenceLayout()
+    {
+        LoadSession session;
+        const Copied en = copyReal(session, QStringLiteral("folders/en/zod.json"), QStringLiteral("en.json"), inTabsCrlfBom);
+        QVERIFY(session.open({en.path}));
+        session.state.setSaveInPlace(true);
+        QCOMPARE(session.state.addNewLanguage(QStringLiteral("fr.json")), QString());
+        QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
+        session.state.save();
+        QVERIFY(waitSaved(session, finished));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(TempSet::read(session.folder.path() + QStringLiteral("/fr.json")),
+                 QByteArray("\xEF\xBB\xBF{\r\n\t\t\"errors\": {}\r\n}")); // two tabs: four spaces made tabs
+        QCOMPARE(TempSet::read(en.path), en.bytes);
+    }
+
     // A read-only original is refused by name before any file is written.
     void aReadOnlyOriginalIsRefused()
     {
