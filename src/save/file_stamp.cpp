@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -34,45 +35,47 @@ std::uint64_t rotl(std::uint64_t x, int r)
 }
 } // namespace
 
-void StampHasher::mix(std::uint64_t word)
+void StampHasher::mixStripe(const unsigned char *stripe)
 {
-    m_state ^= rotl(word * prime2, 31) * prime1;
-    m_state = rotl(m_state, 27) * prime1 + 0x85EBCA77C2B2AE63ull;
+    for (int lane = 0; lane < 4; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, stripe + 8 * lane, 8);
+        m_lanes[lane] = rotl(m_lanes[lane] + word * prime2, 31) * prime1;
+    }
 }
 
 void StampHasher::add(std::string_view bytes)
 {
     m_length += bytes.size();
-    const char *p = bytes.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     std::size_t left = bytes.size();
-    while (m_tailSize > 0 && m_tailSize < 8 && left > 0) {
-        m_tail[m_tailSize++] = static_cast<unsigned char>(*p++);
-        --left;
-    }
-    if (m_tailSize == 8) {
-        std::uint64_t word;
-        std::memcpy(&word, m_tail, 8);
-        mix(word);
+    if (m_tailSize > 0) {
+        const std::size_t take = std::min(left, sizeof m_tail - m_tailSize);
+        std::memcpy(m_tail + m_tailSize, p, take);
+        m_tailSize += take;
+        p += take;
+        left -= take;
+        if (m_tailSize < sizeof m_tail)
+            return;
+        mixStripe(m_tail);
         m_tailSize = 0;
     }
-    while (left >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        mix(word);
-        p += 8;
-        left -= 8;
+    while (left >= sizeof m_tail) {
+        mixStripe(p);
+        p += sizeof m_tail;
+        left -= sizeof m_tail;
     }
-    std::memcpy(m_tail + m_tailSize, p, left);
-    m_tailSize += left;
+    std::memcpy(m_tail, p, left);
+    m_tailSize = left;
 }
 
 quint64 StampHasher::result() const
 {
-    std::uint64_t h = m_state;
-    std::uint64_t last = 0;
-    std::memcpy(&last, m_tail, m_tailSize);
-    h ^= rotl(last * prime2, 31) * prime1;
-    h ^= m_length * prime2;
+    std::uint64_t h = rotl(m_lanes[0], 1) + rotl(m_lanes[1], 7) + rotl(m_lanes[2], 12) + rotl(m_lanes[3], 18);
+    h += m_length * prime1;
+    // The last bytes, fewer than a stripe, a byte at a time.
+    for (std::size_t i = 0; i < m_tailSize; ++i)
+        h = rotl(h ^ (m_tail[i] * prime2), 11) * prime1;
     h ^= h >> 33;
     h *= prime2;
     h ^= h >> 29;

@@ -42,10 +42,12 @@ public:
     quint64 result() const;
 
 private:
-    void mix(std::uint64_t word);
-    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
+    // Four lanes, each taking every fourth word of a 32-byte stripe, so
+    // that their multiplications run side by side.
+    void mixStripe(const unsigned char *stripe);
+    std::uint64_t m_lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
     std::uint64_t m_length = 0;
-    unsigned char m_tail[8] = {};
+    unsigned char m_tail[32] = {};
     std::size_t m_tailSize = 0;
 };
 

@@ -157,17 +157,21 @@ private slots:
     // Whatever the pieces, the same bytes hash the same, and others not.
     void stampHashIgnoresThePieces()
     {
-        const std::string text = "{\n  \"a\": \"some text of a file, longer than a word or two\"\n}\n";
+        std::string text;
+        for (int i = 0; i < 5; ++i)
+            text += "{\n  \"a\": \"some text of a file, longer than a word or two\"\n}\n";
         const quint64 whole = stampHash(text);
-        for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(7), std::size_t(8), std::size_t(13)}) {
+        for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(8), std::size_t(31), std::size_t(32), std::size_t(33), std::size_t(100)}) {
             StampHasher hasher;
             for (std::size_t at = 0; at < text.size(); at += piece)
                 hasher.add(std::string_view(text).substr(at, piece));
             QCOMPARE(hasher.result(), whole);
         }
-        std::string other = text;
-        other[10] = 'b';
-        QVERIFY(stampHash(other) != whole);
+        for (std::size_t at : {std::size_t(10), text.size() - 1}) { // in a stripe, in the tail
+            std::string other = text;
+            other[at] = 'b';
+            QVERIFY(stampHash(other) != whole);
+        }
         QVERIFY(stampHash(text + '\0') != whole); // a longer text of the same words
         QVERIFY(stampHash("") != stampHash(std::string(1, '\0')));
     }
