@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "json/layout.h"
 
+#include <cstring>
+
 namespace tallywick::json {
 
 std::string TextLayout::describe() const
@@ -23,6 +25,17 @@ void LayoutProbe::add(std::string_view piece)
     // Past the first indented line only the last bytes matter.
     std::size_t i = 0;
     for (; i < piece.size() && !(m_indentKnown && m_lineEndKnown); ++i) {
+        if (!m_atLineStart) {
+            // Nothing to note before the next line end (a file on one line
+            // is passed over at memchr's pace).
+            const void *found = std::memchr(piece.data() + i, '\n', piece.size() - i);
+            const std::size_t end = found ? std::size_t(static_cast<const char *>(found) - piece.data()) : piece.size();
+            if (end > i)
+                m_last = piece[end - 1];
+            i = end;
+            if (i == piece.size())
+                break;
+        }
         const char c = piece[i];
         if (c == '\n') {
             if (!m_lineEndKnown) {
