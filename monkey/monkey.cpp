@@ -17,6 +17,7 @@
 #include "editor/load_set.h"
 #include "editor/my_home_page_state.h"
 #include "editor/search_hits.h"
+#include "editor/set_actions.h"
 #include "fake_file_dialog.h"
 #include "json/reader.h"
 #include "save/save_all.h"
@@ -707,15 +708,40 @@ private:
 
     void saveStarted()
     {
-        m_save = SaveSnapshot{m_editor->files(), {}, m_editor->contentsRevision(), m_filesGeneration};
+        m_save = SaveSnapshot{m_editor->files(), {}, m_editor->contentsRevision(), m_filesGeneration,
+                              m_editor->saveInPlace(), {}};
         if (const auto *contents = m_editor->jsonContents())
             m_save->contents = *contents;
+        if (m_save->inPlace) {
+            // The layout each file was read in is the one it is written in.
+            SaveWay way{true, {}, {}};
+            for (const QString &path : m_save->files)
+                way.facts.push_back(m_editor->sets()->factsOf(path).value_or(FileFacts{}));
+            for (qsizetype i = 0; i < m_save->files.size(); ++i)
+                m_save->layouts.push_back(way.layoutFor(int(i)));
+        }
     }
 
     void saveEnded(bool ok)
     {
         std::optional<SaveSnapshot> save = std::move(m_save);
         m_save.reset();
+        if (save && save->inPlace) {
+            // A save over the opened files changes them: whatever it ended
+            // with, each is its old bytes or a text that reads back, and is
+            // from now on the file as opened.
+            for (auto &[path, bytes] : m_files->original) {
+                if (!save->files.contains(path))
+                    continue;
+                QFile file(path);
+                const QByteArray now = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                if (now == bytes)
+                    continue;
+                if (json::readObject(std::string_view(now.constData(), std::size_t(now.size()))).error)
+                    problem(QStringLiteral("the file %1 saved in place does not read back").arg(path));
+                bytes = now;
+            }
+        }
         if (!ok || !save)
             return;
         if (save->revision != m_editor->contentsRevision() || save->generation != m_filesGeneration)
@@ -729,14 +755,16 @@ private:
             return;
         }
         for (qsizetype i = 0; i < save->files.size(); ++i) {
-            const QString path = savePathFor(save->files[i]);
+            const QString path = save->inPlace ? save->files[i] : savePathFor(save->files[i]);
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 problem(QStringLiteral("the saved file %1 cannot be read").arg(path));
                 continue;
             }
             const QByteArray bytes = file.readAll();
-            const std::optional<std::string> expected = savedText(save->contents[std::size_t(i)]);
+            const std::optional<std::string> expected = save->inPlace
+                ? savedText(save->contents[std::size_t(i)], save->layouts[std::size_t(i)])
+                : savedText(save->contents[std::size_t(i)]);
             if (!expected || bytes != QByteArray::fromStdString(*expected))
                 problem(QStringLiteral("the saved file %1 is not the text of the content it was saved from").arg(path));
             const json::ReadResult back = json::readObject(std::string_view(bytes.constData(), std::size_t(bytes.size())));
@@ -831,6 +859,8 @@ private:
         std::vector<boost::json::object> contents;
         quint64 revision;
         quint64 generation;
+        bool inPlace;
+        std::vector<json::TextLayout> layouts; // in place: each file's
     };
 
     quint32 m_seed;

@@ -14,7 +14,9 @@
 // - the editor's save: from "save" to the end of the last rename, started
 //   once the editor is idle, so that nothing else runs beside it;
 // - node: JSON.parse of every file; JSON.stringify(x, null, 4) and a write
-//   of each.
+//   of each; and the same writes each flushed to disk (fsync);
+// - the editor's save over the opened files ("save in place"), timed as its
+//   save is, against node's writes with fsync.
 // Prints medians, their ratios and the peak resident memory.
 //
 // Then the longest stretch the user-interface thread stands still while a
@@ -367,7 +369,7 @@ int main(int argc, char *argv[])
     print("set_size_mb", setMb);
 
     // node first, in its own process.
-    std::vector<double> nodeLoad, nodeSave, nodeLoadCpu, nodeSaveCpu;
+    std::vector<double> nodeLoad, nodeSave, nodeLoadCpu, nodeSaveCpu, nodeSaveFsync;
     {
         const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
         QProcess process;
@@ -385,6 +387,8 @@ int main(int argc, char *argv[])
                 nodeLoadCpu.push_back(line.mid(13).toDouble());
             else if (line.startsWith("save_cpu_ms: "))
                 nodeSaveCpu.push_back(line.mid(13).toDouble());
+            else if (line.startsWith("save_fsync_ms: "))
+                nodeSaveFsync.push_back(line.mid(15).toDouble());
         }
         for (const QString &path : paths)
             QFile::remove(path + QStringLiteral(".node.json"));
@@ -448,6 +452,25 @@ int main(int argc, char *argv[])
             firstOpenPeakMb = peakResidentMb();
     }
 
+    // The save over the opened files, each in its own layout, flushed and
+    // renamed over the original: the set of the last load, saved again.
+    std::vector<double> saveInPlace;
+    state.setSaveInPlace(true);
+    for (int r = 0; r < repeats; ++r) {
+        state.markUnsaved();
+        app.runUntilIdle([] { return true; });
+        clock.start();
+        state.save();
+        waitFor(state, &MyHomePageState::saveFinished);
+        saveInPlace.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.invalidate();
+        if (state.isEdited()) {
+            std::fprintf(stderr, "the save in place failed\n");
+            return 2;
+        }
+    }
+    state.setSaveInPlace(false);
+
     print("node_load_ms", median(nodeLoad));
     print("editor_load_ms", median(load));
     print("load_ratio_vs_node", median(load) / median(nodeLoad));
@@ -462,6 +485,9 @@ int main(int argc, char *argv[])
     print("node_save_cpu_ms", median(nodeSaveCpu));
     print("editor_save_cpu_ms", median(saveCpu));
     print("save_cpu_ratio_vs_node", median(saveCpu) / median(nodeSaveCpu));
+    print("node_save_fsync_ms", median(nodeSaveFsync));
+    print("editor_save_in_place_ms", median(saveInPlace));
+    print("save_in_place_ratio_vs_node", median(saveInPlace) / median(nodeSaveFsync));
     print("idle_rss_mb", idleMb);
     print("peak_rss_mb", peakResidentMb());
     print("peak_rss_growth_over_set_size", (peakResidentMb() - idleMb) / setMb);

@@ -2,7 +2,7 @@
 #include "editor/load_set.h"
 
 #include "files/native_path.h"
-
+#include "json/layout.h"
 #include "json/reader.h"
 #include "json/text.h"
 
@@ -90,6 +90,7 @@ struct FileResult
     bj::object content;
     std::optional<QString> error;
     std::vector<json::Place> groupPlaces; // where each group's value starts
+    FileFacts facts = {};                 // its layout and stamp
 };
 
 QString systemReason()
@@ -146,9 +147,14 @@ FileResult readLanguageFile(const QString &path, LoadControl *control)
     // as it is met, so a file that fails is read once, like one that loads.
     // A file that grows past the limit while it is read is cut off there
     // and fails, rather than filling memory.
+    // The bytes also tell the file's layout and hash on the way, for a save
+    // over the file in its own layout that first makes sure it is still the
+    // file that was read.
     std::vector<char> block(std::size_t(1) << 20);
     std::optional<int> readError;
     qint64 total = 0;
+    json::LayoutProbe probe;
+    StampHasher hasher;
     const auto next = [&]() -> std::string_view {
         for (;;) {
             const ssize_t n = ::read(file.fd, block.data(), block.size());
@@ -163,7 +169,10 @@ FileResult readLanguageFile(const QString &path, LoadControl *control)
                 readError = EFBIG;
                 return {};
             }
-            return {block.data(), std::size_t(n)};
+            const std::string_view piece(block.data(), std::size_t(n));
+            probe.add(piece);
+            hasher.add(piece);
+            return piece;
         }
     };
     json::ReadResult read = json::readObjectInPieces(next, readControl);
@@ -175,7 +184,7 @@ FileResult readLanguageFile(const QString &path, LoadControl *control)
     }
     if (read.error)
         return {{}, read.error->text(), {}};
-    return {std::move(read.object), std::nullopt, std::move(read.memberPlaces)};
+    return {std::move(read.object), std::nullopt, std::move(read.memberPlaces), {probe.layout(), FileStamp::of(info, hasher.result())}};
 }
 
 FileResult readLanguageFileOrFail(const QString &path, LoadControl *control)
@@ -366,8 +375,10 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
     result.set.files = paths;
     result.set.fileNames = displayNames(paths);
     result.set.contents.reserve(read.size());
+    result.facts.reserve(read.size());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         result.set.contents.push_back(std::move(read[std::size_t(i)]->content));
+        result.facts.push_back(read[std::size_t(i)]->facts);
     }
 
     // Every group value of every file, before any group key is compared.
@@ -385,6 +396,7 @@ LoadResult loadLanguageSet(const QStringList &paths, LoadControl *control)
         result.outcome = LoadOutcome::Failed;
         result.error = {paths[i], json::ReadError{reason, place.line, place.column}.text()};
         result.set = {};
+        result.facts.clear();
         return result;
     }
 

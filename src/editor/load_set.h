@@ -3,6 +3,7 @@
 
 #include "editor/console_lines.h"
 #include "document/language_set.h"
+#include "save/file_stamp.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,9 @@ struct LoadResult
     LoadOutcome outcome = LoadOutcome::EmptyPick;
     LoadedSet set;
     LoadError error;
+    /// What was read of each file of `set`, in its order: its layout and
+    /// stamp, for a save over the file.
+    std::vector<FileFacts> facts;
 };
 
 /// Lets another thread follow and stop a load.

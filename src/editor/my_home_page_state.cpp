@@ -66,6 +66,8 @@ MyHomePageState::MyHomePageState(QObject *parent)
                 m_scrollKeeper->setOffset(*offset);
         });
     });
+    connect(m_sets, &SetActions::saveInPlaceChanged, this, &MyHomePageState::saveInPlaceChanged);
+    connect(m_sets, &SetActions::saveInPlaceChanged, this, &MyHomePageState::windowTitleChanged);
     // A search or "missing" step without a current row starts at the top of
     // the list's view.
     m_groupView->setViewTop([this] { return m_groupList->placeAtOffset(m_scrollKeeper->offset()); });

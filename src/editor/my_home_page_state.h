@@ -130,6 +130,9 @@ class MyHomePageState : public QObject
     Q_PROPERTY(bool openEnabled READ openEnabled NOTIFY filesChanged)
     /// "save" is enabled.
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY hasUnsavedChangesChanged)
+    /// "save" replaces the opened files, each in its own layout, instead of
+    /// writing ".1.json" files beside them (the switch beside "save").
+    Q_PROPERTY(bool saveInPlace READ saveInPlace WRITE setSaveInPlace NOTIFY saveInPlaceChanged)
     /// "reset" is enabled.
     Q_PROPERTY(bool resetEnabled READ resetEnabled NOTIFY filesChanged)
     /// "search" is enabled.
@@ -528,6 +531,8 @@ public:
     /// The save handler: writes every content to its ".1.json" path and
     /// clears the edited mark when the last write has ended. Returns at once.
     Q_INVOKABLE void save() { m_sets->save(); }
+    bool saveInPlace() const { return m_sets->saveInPlace(); }
+    void setSaveInPlace(bool on) { m_sets->setSaveInPlace(on); }
     /// Back to no set open; keeps the look. An open set goes into the
     /// history, so that undo brings it back with its unsaved edits, and the
     /// message bar offers "Undo".
@@ -609,6 +614,7 @@ signals:
     /// A folder with several namespaces is being opened: the page offers them.
     void namespaceChoiceRequested();
     void folderChanged();
+    void saveInPlaceChanged();
 
 private:
     SheetEditors *m_sheetEditors = new SheetEditors(this);

@@ -176,7 +176,7 @@ void FileSession::readLanguages(const QStringList &paths, LoadTaker done)
 }
 
 void FileSession::save(const QStringList &files, const std::vector<boost::json::object> &contents,
-                   std::function<quint64()> revision, SaveTaker ended)
+                   std::function<quint64()> revision, SaveTaker ended, SaveWay way)
 {
     const quint64 generation = m_generation;
     m_isSaving = true;
@@ -198,7 +198,7 @@ void FileSession::save(const QStringList &files, const std::vector<boost::json::
             m_printLine(console::Stream::Err, outcome.error.text());
         ended(outcome);
         emit saveFinished(outcome.status == SaveOutcome::Status::Saved);
-    }, m_document);
+    }, m_document, std::move(way));
     // Reset drops the contents being written: the save stops before it
     // reads them again.
     connect(this, &FileSession::setLeft, run, [this, run, generation] {

@@ -3,6 +3,7 @@
 
 #include "editor/console_lines.h"
 #include "dialog/file_dialog_service.h"
+#include "save/save_all.h"
 
 #include <QObject>
 #include <QStringList>
@@ -92,7 +93,7 @@ public:
     /// (for the log).
     /// A new generation stops the save before it reads the contents again.
     void save(const QStringList &files, const std::vector<boost::json::object> &contents,
-              std::function<quint64()> revision, SaveTaker ended);
+              std::function<quint64()> revision, SaveTaker ended, SaveWay way = {});
     /// Turns the event loop until the save under way, if any, has ended.
     void waitForSave();
 

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSettings>
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -57,6 +59,8 @@ SetActions::SetActions(LanguageSet *document, SheetEditors *sheetEditors, GroupV
     connect(m_message, &TransientMessage::actionTriggered, this, [this](quint64 offer) {
         if (offer == m_openAnywayOffer)
             openAnyway();
+        if (offer == m_overwriteOffer && !m_overwrite.isEmpty())
+            startSave(std::exchange(m_overwrite, {}));
     });
 }
 
@@ -319,6 +323,7 @@ void SetActions::takeLoadResult(LoadResult &result)
 {
     const bool anyway = std::exchange(m_openAnywayNext, false);
     m_rejectedFiles.clear();
+    noteFacts(result);
     switch (result.outcome) {
     case LoadOutcome::Matched:
         commitLoadedSet(std::move(result.set));
@@ -373,6 +378,8 @@ void SetActions::replaceSet(LoadedSet &&set, bool keepFiles)
     // opens; a rejected set shows no groups and gets none.
     m_groups->startSet(keepFiles && !set.contents.empty() ? set.contents.front().size() : 0);
     m_document->install(std::move(set), keepFiles);
+    if (keepFiles)
+        recallSaveInPlace();
 
     emit filesChanged();
     emit setChanged();
@@ -446,32 +453,158 @@ void SetActions::reopenSet(EditStep &step)
 
 void SetActions::save()
 {
+    startSave({});
+}
+
+void SetActions::startSave(const QStringList &overwrite)
+{
     // Nothing to save without changes since the last save or open, and one
     // save at a time.
     if (!m_edits->hasUnsavedChanges() || !m_document->files() || !m_document->contents() || m_session->isSaving()
         || m_document->files()->size() != qsizetype(m_document->contents()->size()))
         return;
 
+    SaveWay way;
+    way.inPlace = m_saveInPlace;
+    if (way.inPlace) {
+        for (const QString &path : *m_document->files())
+            way.facts.push_back(m_facts.value(path));
+        way.overwrite = overwrite;
+    }
+    // An offer to overwrite made before this save is void.
+    m_overwrite.clear();
+    m_overwriteOffer = 0;
+
     // An edit made while the files are written may be missing from them;
     // the edited mark then stays.
     const quint64 revision = m_document->revision();
     const quint64 generation = m_session->generation();
-    const auto ended = [this, revision, generation](const SaveOutcome &outcome) {
+    const QStringList files = *m_document->files();
+    const bool inPlace = way.inPlace;
+    const auto ended = [this, revision, generation, files, inPlace](const SaveOutcome &outcome) {
+        const bool sameSet = m_session->generation() == generation;
+        if (inPlace && sameSet)
+            savedInPlace(outcome, files);
         if (outcome.status == SaveOutcome::Status::Failed)
             emit messageRequested(outcome.error.text());
+        if (outcome.status == SaveOutcome::Status::Conflict && sameSet) {
+            // Never written over silently: the user decides, and "Overwrite"
+            // saves again, over that file as it now stands.
+            const QString name = json::escapedForMessage(outcome.error.path);
+            const QString text = QStringLiteral("Not saved over %1: %2. %3 file%4 before it saved.")
+                                     .arg(name, json::escapedForMessage(outcome.error.reason))
+                                     .arg(outcome.written)
+                                     .arg(outcome.written == 1 ? QString() : QStringLiteral("s"));
+            m_overwrite = QStringList{outcome.error.path};
+            emit messageRequested(text);
+            m_overwriteOffer = m_message->offer(text, QStringLiteral("Overwrite"));
+        }
         if (outcome.status != SaveOutcome::Status::Saved)
             return;
-        const bool sameSet = m_session->generation() == generation;
         if (sameSet && m_document->revision() == revision)
             m_edits->markSaved();
         if (sameSet && m_document->files() && !m_document->files()->isEmpty()) {
-            const QString first = json::escapedForMessage(savePathFor(m_document->files()->front()));
+            const QString first = json::escapedForMessage(inPlace ? m_document->files()->front() : savePathFor(m_document->files()->front()));
+            const QString how = inPlace ? QStringLiteral(" over the originals") : QString();
             m_message->show(outcome.written == 1
-                                ? QStringLiteral("Saved 1 file: %1").arg(first)
-                                : QStringLiteral("Saved %1 files: %2 and %3 more").arg(outcome.written).arg(first).arg(outcome.written - 1));
+                                ? QStringLiteral("Saved 1 file%1: %2").arg(how, first)
+                                : QStringLiteral("Saved %1 files%2: %3 and %4 more").arg(outcome.written).arg(how, first).arg(outcome.written - 1));
         }
     };
-    m_session->save(*m_document->files(), *m_document->contents(), [this] { return m_document->revision(); }, ended);
+    m_session->save(*m_document->files(), *m_document->contents(), [this] { return m_document->revision(); }, ended,
+                    std::move(way));
+}
+
+void SetActions::savedInPlace(const SaveOutcome &outcome, const QStringList &files)
+{
+    // The files written are the ones read from now on, in the same layout.
+    for (std::size_t i = 0; i < outcome.stamps.size() && qsizetype(i) < files.size(); ++i) {
+        const QString &path = files[qsizetype(i)];
+        if (!outcome.stamps[i].valid()) {
+            m_facts.remove(path);
+            continue;
+        }
+        FileFacts facts = m_facts.value(path);
+        if (!facts.stamp.valid()) {
+            // A new language: written in the layout of the set's first
+            // file that was read.
+            SaveWay way;
+            way.inPlace = true;
+            for (const QString &other : files)
+                way.facts.push_back(m_facts.value(other));
+            facts.layout = way.layoutFor(int(i));
+        }
+        facts.stamp = outcome.stamps[i];
+        m_facts.insert(path, facts);
+    }
+}
+
+void SetActions::noteFacts(const LoadResult &result)
+{
+    for (qsizetype i = 0; i < result.set.files.size() && std::size_t(i) < result.facts.size(); ++i)
+        m_facts.insert(result.set.files[i], result.facts[std::size_t(i)]);
+}
+
+std::optional<FileFacts> SetActions::factsOf(const QString &path) const
+{
+    const auto found = m_facts.constFind(path);
+    if (found == m_facts.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+namespace {
+
+// The reference files of the sets saved in place, in the application's
+// settings where it keeps them (the tests name no organisation and keep
+// nothing).
+const QString inPlaceKey = QStringLiteral("save/inPlaceSets");
+
+bool settingsKept()
+{
+    return !QCoreApplication::organizationName().isEmpty();
+}
+
+} // namespace
+
+QStringList SetActions::inPlaceSets() const
+{
+    return settingsKept() ? QSettings().value(inPlaceKey).toStringList() : m_inPlaceSets;
+}
+
+void SetActions::recallSaveInPlace()
+{
+    const QStringList *files = m_document->files();
+    const bool on = files && !files->isEmpty() && inPlaceSets().contains(files->front());
+    m_overwrite.clear();
+    if (on == m_saveInPlace)
+        return;
+    m_saveInPlace = on;
+    emit saveInPlaceChanged();
+}
+
+void SetActions::setSaveInPlace(bool on)
+{
+    if (on == m_saveInPlace)
+        return;
+    m_saveInPlace = on;
+    m_overwrite.clear();
+    const QStringList *files = m_document->files();
+    if (files && !files->isEmpty()) {
+        QStringList sets = inPlaceSets();
+        sets.removeAll(files->front());
+        if (on)
+            sets.prepend(files->front());
+        // The sets switched on last are kept, not every set ever opened.
+        sets = sets.mid(0, 200);
+        if (!settingsKept())
+            m_inPlaceSets = sets;
+        else if (sets.isEmpty())
+            QSettings().remove(inPlaceKey);
+        else
+            QSettings().setValue(inPlaceKey, sets);
+    }
+    emit saveInPlaceChanged();
 }
 
 // ---- The window's title and the question before closing
@@ -490,7 +623,8 @@ QString SetActions::windowTitle() const
     const QString name = setName();
     if (name.isEmpty())
         return QStringLiteral("tallywick");
-    return QStringLiteral("%1%2 \u2014 tallywick").arg(m_edits->hasUnsavedChanges() ? QStringLiteral("*") : QString(), name);
+    const QString way = m_saveInPlace ? QStringLiteral(" (saves over the originals)") : QString();
+    return QStringLiteral("%1%2%3 \u2014 tallywick").arg(m_edits->hasUnsavedChanges() ? QStringLiteral("*") : QString(), name, way);
 }
 
 bool SetActions::closeRequested()
@@ -617,6 +751,7 @@ void SetActions::joinReadLanguages(LoadResult &result, quint64 generation)
         return;
     }
     const int added = int(result.set.files.size());
+    noteFacts(result);
     appendLanguages(std::move(result.set));
     const QString first = m_document->fileNames()->value(m_document->fileNames()->size() - added);
     m_edits->commit({.label = added == 1 ? QStringLiteral("add language \"%1\"").arg(json::escapedForMessage(first))

@@ -5,7 +5,9 @@
 #include "dialog/file_dialog_service.h"
 #include "editor/folder_set.h"
 #include "editor/recent_sets.h"
+#include "save/file_stamp.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -22,6 +24,7 @@ class LanguageSet;
 class SheetEditors;
 class TransientMessage;
 struct LoadResult;
+struct SaveOutcome;
 
 /// The open set as a whole: opening it (the file dialog, paths, dropped
 /// files), loading and installing it, saving it, reset, adding languages,
@@ -87,8 +90,19 @@ public:
     /// match (`files` absent); either starts a new history.
     void commitLoadedSet(LoadedSet set);
     void commitRejectedSet(LoadedSet set);
-    /// Writes every content to its ".1.json" path. Returns at once.
+    /// Writes every content to its ".1.json" path, or, with `saveInPlace`,
+    /// over each opened file in its own layout. Returns at once.
     void save();
+    /// "save" replaces the opened files, each in the layout it was read in,
+    /// rather than writing a ".1.json" file beside each. Off unless the
+    /// user turned it on for the set: remembered by the reference file's
+    /// path (in the application's settings where it keeps them, else for
+    /// as long as this object lives), and recalled when a set is installed.
+    bool saveInPlace() const { return m_saveInPlace; }
+    void setSaveInPlace(bool on);
+    /// What was read of the file at `path` when it was opened (or last
+    /// saved in place); none for a file not read.
+    std::optional<FileFacts> factsOf(const QString &path) const;
     /// Back to no set open; an open set goes into the history.
     void reset();
 
@@ -126,6 +140,8 @@ signals:
     void folderChanged();
     /// A set was read and installed for editing, with a new history.
     void setLoaded();
+    /// `saveInPlace` changed.
+    void saveInPlaceChanged();
 
 private:
     /// Raises the file dialog and hands its pick to `then`.
@@ -149,6 +165,14 @@ private:
     void replaceSet(LoadedSet &&set, bool keepFiles);
     /// The rejected set on screen, if it is still the last load's, opens.
     void openRejectedSet();
+    void noteFacts(const LoadResult &result);
+    /// The switch as it was left for the set whose reference is open.
+    void recallSaveInPlace();
+    /// The reference files of the sets saved in place.
+    QStringList inPlaceSets() const;
+    void savedInPlace(const SaveOutcome &outcome, const QStringList &files);
+    /// Saves, over `overwrite` in place even where they changed on disk.
+    void startSave(const QStringList &overwrite);
 
     LanguageSet *m_document;
     SheetEditors *m_sheetEditors;
@@ -179,6 +203,16 @@ private:
     bool m_closePending = false;
     /// The user let the window close.
     bool m_closeApproved = false;
+    /// "save" writes over the opened files.
+    bool m_saveInPlace = false;
+    /// inPlaceSets where the application keeps no settings.
+    QStringList m_inPlaceSets;
+    /// What was read of each opened file, by path: its layout and stamp.
+    QHash<QString, FileFacts> m_facts;
+    /// Files the user chose to save over although they changed on disk,
+    /// and the message's number of the last "Overwrite" offered.
+    QStringList m_overwrite;
+    quint64 m_overwriteOffer = 0;
 };
 
 } // namespace tallywick

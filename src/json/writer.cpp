@@ -101,10 +101,21 @@ void writeInteger(T v, std::string &out)
     out.append(buf, std::size_t(res.ptr - buf));
 }
 
-void indent(std::size_t level, std::string &out)
+// The indent and line end of a layout, as the writer appends them.
+struct Format
 {
-    out.append(level * 4, ' ');
-}
+    char indentChar = ' ';
+    std::size_t indentWidth = 4;
+    std::string_view newline = "\n";
+
+    explicit Format(const TextLayout &layout = TextLayout::node())
+        : indentChar(layout.indentChar)
+        , indentWidth(layout.indentWidth)
+        , newline(layout.crlf ? "\r\n" : "\n")
+    {
+    }
+    void indent(std::size_t level, std::string &out) const { out.append(level * indentWidth, indentChar); }
+};
 
 } // namespace
 
@@ -173,7 +184,7 @@ bool writeValue(const bj::value &v, std::vector<Level> &stack, std::string &out)
 
 // Writes the rest of every container on the stack, innermost first, until
 // `out` holds `limit` bytes.
-bool writeOpen(std::vector<Level> &stack, std::string &out, std::size_t limit = std::size_t(-1))
+bool writeOpen(std::vector<Level> &stack, std::string &out, const Format &format, std::size_t limit = std::size_t(-1))
 {
     while (!stack.empty() && out.size() < limit) {
         Level &level = stack.back();
@@ -181,14 +192,16 @@ bool writeOpen(std::vector<Level> &stack, std::string &out, std::size_t limit = 
         if (level.done()) {
             const bool isObject = level.isObject();
             stack.pop_back();
-            out.push_back('\n');
-            indent(depth - 1, out);
+            out.append(format.newline);
+            format.indent(depth - 1, out);
             out.push_back(isObject ? '}' : ']');
             continue;
         }
-        out.append(level.first ? "\n" : ",\n");
+        if (!level.first)
+            out.push_back(',');
+        out.append(format.newline);
         level.first = false;
-        indent(depth, out);
+        format.indent(depth, out);
         const bj::value *next;
         if (level.isObject()) {
             writeString(level.entry->key(), out);
@@ -222,11 +235,12 @@ void openObject(const bj::object &object, std::vector<Level> &stack, std::string
 bool writeIndented(const bj::value &value, std::string &out)
 {
     std::vector<Level> stack;
-    return writeValue(value, stack, out) && writeOpen(stack, out);
+    return writeValue(value, stack, out) && writeOpen(stack, out, Format());
 }
 
-IndentedWriter::IndentedWriter(const bj::object &object)
+IndentedWriter::IndentedWriter(const bj::object &object, const TextLayout &layout)
     : m_object(&object)
+    , m_layout(layout)
 {
 }
 
@@ -236,18 +250,38 @@ IndentedWriter &IndentedWriter::operator=(IndentedWriter &&) noexcept = default;
 
 bool IndentedWriter::writeSome(std::string &out, std::size_t budget)
 {
+    const Format format(m_layout);
     if (!m_started) {
         m_started = true;
+        if (m_layout.byteOrderMark)
+            out.append("\xEF\xBB\xBF");
         openObject(*m_object, m_stack, out);
     }
-    return writeOpen(m_stack, out, out.size() + budget);
+    if (!writeOpen(m_stack, out, format, out.size() + budget))
+        return false;
+    if (m_stack.empty() && !m_ended) {
+        m_ended = true;
+        if (m_layout.finalNewline)
+            out.append(format.newline);
+    }
+    return true;
 }
 
 bool writeIndented(const bj::object &object, std::string &out)
 {
     std::vector<Level> stack;
     openObject(object, stack, out);
-    return writeOpen(stack, out);
+    return writeOpen(stack, out, Format());
+}
+
+bool writeIndented(const bj::object &object, std::string &out, const TextLayout &layout)
+{
+    IndentedWriter writer(object, layout);
+    while (!writer.done()) {
+        if (!writer.writeSome(out, std::size_t(-1) / 2))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tallywick::json

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "json/layout.h"
+
 #include <boost/json/object.hpp>
 
 #include <string>
@@ -28,6 +30,11 @@ namespace tallywick::json {
 /// Works without recursion, so depth costs heap, not stack.
 bool writeIndented(const boost::json::object &object, std::string &out);
 
+/// The same in `layout`: its indent and line ends in place of four blanks
+/// and line feeds, led by a byte-order mark and ended by a line end where it
+/// has them. TextLayout::node() gives the text above.
+bool writeIndented(const boost::json::object &object, std::string &out, const TextLayout &layout);
+
 /// The same for a single value at the top level.
 bool writeIndented(const boost::json::value &value, std::string &out);
 
@@ -44,7 +51,7 @@ struct WriterLevel;
 class IndentedWriter
 {
 public:
-    explicit IndentedWriter(const boost::json::object &object);
+    explicit IndentedWriter(const boost::json::object &object, const TextLayout &layout = TextLayout::node());
     ~IndentedWriter();
     IndentedWriter(IndentedWriter &&) noexcept;
     IndentedWriter &operator=(IndentedWriter &&) noexcept;
@@ -53,12 +60,14 @@ public:
     /// single text or key is longer. Returns false as writeIndented does.
     bool writeSome(std::string &out, std::size_t budget);
     /// True when the whole text has been written.
-    bool done() const { return m_started && m_stack.empty(); }
+    bool done() const { return m_started && m_stack.empty() && m_ended; }
 
 private:
     const boost::json::object *m_object;
+    TextLayout m_layout;
     std::vector<detail::WriterLevel> m_stack;
     bool m_started = false;
+    bool m_ended = false; // the final line end, where the layout has one, is written
 };
 
 } // namespace tallywick::json

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tallywick {
@@ -66,11 +67,12 @@ std::optional<QString> replaceFile(const QString &target, std::string_view bytes
     return replaceFile(target, std::vector<std::string_view>{bytes});
 }
 
-std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces)
+namespace {
+
+// Writes `pieces` into `file` (open) and flushes them to disk; on a failure
+// the new file is dropped and the reason returned.
+std::optional<QString> writeAndFlush(QSaveFile &file, const std::vector<std::string_view> &pieces)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
     // A full disk takes a part of a write without an error; writing the
     // rest again is what fails, with the system's reason.
     qint64 total = 0;
@@ -106,9 +108,131 @@ std::optional<QString> replaceFile(const QString &target, const std::vector<std:
         file.cancelWriting();
         return reason;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces)
+{
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (auto reason = writeAndFlush(file, pieces))
+        return reason;
     if (!file.commit())
         return file.errorString();
     return syncFolderOf(target);
+}
+
+namespace {
+
+// The file a save over `path` replaces: the target of a link (the link
+// stays), else the path itself.
+QString replacedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}
+
+const QString readOnlyReason = QStringLiteral("the file is read-only; nothing was saved");
+
+} // namespace
+
+InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
+                             bool force, std::optional<quint64> hash)
+{
+    InPlaceResult result;
+    const QString target = replacedPath(path);
+    const QByteArray encoded = QFile::encodeName(target);
+    struct stat before;
+    const bool existed = ::stat(encoded.constData(), &before) == 0;
+    if (existed && (before.st_mode & 0222) == 0) {
+        result.reason = readOnlyReason;
+        return result;
+    }
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    if (existed) {
+        // The new file takes the old one's mode, and its owner and group
+        // where this process may give them (a user can keep a group of
+        // theirs; only root can keep another user's file theirs).
+        ::fchmod(file.handle(), before.st_mode & 07777);
+        if (::fchown(file.handle(), before.st_uid, before.st_gid) != 0)
+            (void)::fchown(file.handle(), uid_t(-1), before.st_gid);
+    }
+    if (auto reason = writeAndFlush(file, pieces)) {
+        result.reason = reason;
+        return result;
+    }
+    // Compared as late as can be, with the new bytes on disk and only the
+    // rename to come: a change made before this is never written over.
+    if (!force) {
+        const DiskState state = compareWithDisk(target, expected);
+        if (state != DiskState::Same) {
+            file.cancelWriting();
+            result.conflict = true;
+            result.reason = state == DiskState::Gone ? QStringLiteral("it was deleted or moved since it was read")
+                                                     : QStringLiteral("it changed on disk since it was read");
+            return result;
+        }
+    }
+    if (!hash) {
+        StampHasher hasher;
+        for (std::string_view piece : pieces)
+            hasher.add(piece);
+        hash = hasher.result();
+    }
+    struct stat after;
+    const bool stamped = ::fstat(file.handle(), &after) == 0;
+    if (!file.commit()) {
+        result.reason = file.errorString();
+        return result;
+    }
+    if (stamped)
+        result.stamp = FileStamp::of(after, *hash);
+    result.reason = syncFolderOf(target);
+    return result;
+}
+
+std::optional<SaveError> checkInPlaceTargets(const QStringList &files)
+{
+    for (const QString &path : files) {
+        const QString target = replacedPath(path);
+        const QByteArray encoded = QFile::encodeName(target);
+        struct stat info;
+        if (::stat(encoded.constData(), &info) != 0)
+            continue; // a new language: made by the save
+        if ((info.st_mode & 0222) == 0 || ::access(encoded.constData(), W_OK) != 0)
+            return SaveError{path, readOnlyReason};
+    }
+    return std::nullopt;
+}
+
+QString SaveWay::targetFor(const QStringList &files, int i) const
+{
+    return inPlace ? files.value(i) : savePathFor(files.value(i));
+}
+
+json::TextLayout SaveWay::layoutFor(int i) const
+{
+    if (!inPlace)
+        return json::TextLayout::node();
+    if (i >= 0 && std::size_t(i) < facts.size() && facts[std::size_t(i)].stamp.valid())
+        return facts[std::size_t(i)].layout;
+    // A new file: laid out as the set's files are.
+    for (const FileFacts &known : facts) {
+        if (known.stamp.valid())
+            return known.layout;
+    }
+    return json::TextLayout::node();
 }
 
 std::optional<SaveError> checkTargets(const QStringList &files)
@@ -131,6 +255,14 @@ std::optional<std::string> savedText(const boost::json::object &content)
 {
     std::string text;
     if (!json::writeIndented(content, text))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> savedText(const boost::json::object &content, const json::TextLayout &layout)
+{
+    std::string text;
+    if (!json::writeIndented(content, text, layout))
         return std::nullopt;
     return text;
 }
@@ -161,6 +293,35 @@ SaveOutcome saveAll(const QStringList &files, const std::vector<boost::json::obj
     return outcome;
 }
 
+SaveOutcome saveAll(const QStringList &files, const std::vector<boost::json::object> &contents, const SaveWay &way)
+{
+    SaveOutcome outcome;
+    if (auto error = checkInPlaceTargets(files)) {
+        outcome.status = SaveOutcome::Status::Failed;
+        outcome.error = *error;
+        return outcome;
+    }
+    for (std::size_t i = 0; i < contents.size() && i < std::size_t(files.size()); ++i) {
+        const QString path = files[qsizetype(i)];
+        const std::optional<std::string> text = savedText(contents[i], way.layoutFor(int(i)));
+        if (!text) {
+            outcome.status = SaveOutcome::Status::Failed;
+            outcome.error = {path, unwritableNumber};
+            return outcome;
+        }
+        const FileStamp expected = i < way.facts.size() ? way.facts[i].stamp : FileStamp();
+        const InPlaceResult result = replaceInPlace(path, {*text}, expected, way.overwrite.contains(path));
+        if (result.reason) {
+            outcome.status = result.conflict ? SaveOutcome::Status::Conflict : SaveOutcome::Status::Failed;
+            outcome.error = {path, *result.reason};
+            return outcome;
+        }
+        outcome.stamps.push_back(result.stamp);
+        ++outcome.written;
+    }
+    return outcome;
+}
+
 namespace {
 // The text is kept in strings of about this size: one string growing to the
 // size of a large file would copy itself each time it moves.
@@ -171,9 +332,10 @@ constexpr std::size_t stepBytes = std::size_t(64) << 10;
 } // namespace
 
 SaveRun::SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done,
-                 QObject *parent, const LanguageSet *document)
+                 QObject *parent, const LanguageSet *document, SaveWay way)
     : QObject(parent)
     , m_files(files)
+    , m_way(std::move(way))
     , m_contents(&contents)
     , m_done(std::move(done))
     , m_document(document)
@@ -225,7 +387,7 @@ void SaveRun::start()
         finish({SaveOutcome::Status::Cancelled, {}, 0});
         return;
     }
-    if (auto error = checkTargets(m_files)) {
+    if (auto error = m_way.inPlace ? checkInPlaceTargets(m_files) : checkTargets(m_files)) {
         finish({SaveOutcome::Status::Failed, *error, 0});
         return;
     }
@@ -243,12 +405,17 @@ void SaveRun::makeText(int i)
     m_textReady = false;
     m_unwritable = false;
     const boost::json::object *content = &(*m_contents)[std::size_t(i)];
-    m_reader->start([this, content](const std::atomic<bool> &stop) {
-        json::IndentedWriter writer(*content);
+    m_reader->start([this, content, layout = m_way.layoutFor(i), inPlace = m_way.inPlace](const std::atomic<bool> &stop) {
+        json::IndentedWriter writer(*content, layout);
+        // In place, the text's hash (the stamp of the file it makes) is
+        // taken here, beside the write of the file before, not after it.
+        StampHasher hasher;
         while (!writer.done()) {
             if (stop.load(std::memory_order_relaxed))
                 return false;
             if (m_text.empty() || m_text.back().size() >= pieceBytes) {
+                if (inPlace && !m_text.empty())
+                    hasher.add(m_text.back());
                 m_text.emplace_back();
                 m_text.back().reserve(pieceBytes + stepBytes + (64 << 10));
             }
@@ -257,6 +424,9 @@ void SaveRun::makeText(int i)
                 break;
             }
         }
+        if (inPlace && !m_text.empty())
+            hasher.add(m_text.back());
+        m_textHash = hasher.result();
         return true;
     });
 }
@@ -268,7 +438,7 @@ void SaveRun::textMade()
     if (m_unwritable) {
         m_text.clear();
         if (m_writing < 0)
-            finish({SaveOutcome::Status::Failed, {savePathFor(m_files[m_making]), unwritableNumber}, m_making});
+            finish({SaveOutcome::Status::Failed, {targetFor(m_making), unwritableNumber}, m_making});
         return; // else the write under way ends the save
     }
     m_textReady = true;
@@ -312,16 +482,22 @@ void SaveRun::makeAgain()
 void SaveRun::writeReady()
 {
     const int i = m_making;
-    const QString target = savePathFor(m_files[i]);
+    const QString target = targetFor(i);
     m_writing = i;
     m_textReady = false;
-    auto *watcher = new QFutureWatcher<std::optional<QString>>(this);
+    auto *watcher = new QFutureWatcher<InPlaceResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i] {
         watcher->deleteLater();
         written(i, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([target, text = std::exchange(m_text, {})] {
-        return replaceFile(target, std::vector<std::string_view>(text.begin(), text.end()));
+    const bool inPlace = m_way.inPlace;
+    const FileStamp expected = std::size_t(i) < m_way.facts.size() ? m_way.facts[std::size_t(i)].stamp : FileStamp();
+    const bool force = inPlace && m_way.overwrite.contains(target);
+    watcher->setFuture(QtConcurrent::run([target, inPlace, expected, force, hash = m_textHash, text = std::exchange(m_text, {})] {
+        const std::vector<std::string_view> pieces(text.begin(), text.end());
+        if (inPlace)
+            return replaceInPlace(target, pieces, expected, force, hash);
+        return InPlaceResult{replaceFile(target, pieces), false, {}};
     }));
 
     // The next file's text is made while this one is written.
@@ -331,13 +507,15 @@ void SaveRun::writeReady()
         m_making = -1;
 }
 
-void SaveRun::written(int i, const std::optional<QString> &reason)
+void SaveRun::written(int i, const InPlaceResult &result)
 {
     m_writing = -1;
-    if (reason) {
-        finish({SaveOutcome::Status::Failed, {savePathFor(m_files[i]), *reason}, i});
+    if (result.reason) {
+        finish({result.conflict ? SaveOutcome::Status::Conflict : SaveOutcome::Status::Failed, {targetFor(i), *result.reason}, i});
         return;
     }
+    if (m_way.inPlace)
+        m_stamps.push_back(result.stamp);
     if (m_cancelled) {
         finish({SaveOutcome::Status::Cancelled, {}, i + 1});
         return;
@@ -347,7 +525,7 @@ void SaveRun::written(int i, const std::optional<QString> &reason)
         return;
     }
     if (!m_reader->isActive() && m_unwritable) {
-        finish({SaveOutcome::Status::Failed, {savePathFor(m_files[i + 1]), unwritableNumber}, i + 1});
+        finish({SaveOutcome::Status::Failed, {targetFor(i + 1), unwritableNumber}, i + 1});
         return;
     }
     if (m_textReady)
@@ -360,6 +538,7 @@ void SaveRun::finish(SaveOutcome outcome)
         return;
     m_finished = true;
     m_contents = nullptr;
+    outcome.stamps = std::move(m_stamps);
     Done done = std::move(m_done);
     deleteLater();
     if (done)
@@ -367,9 +546,9 @@ void SaveRun::finish(SaveOutcome outcome)
 }
 
 SaveRun *saveData(const QStringList &files, const std::vector<boost::json::object> &contents, QObject *parent,
-                  SaveRun::Done done, const LanguageSet *document)
+                  SaveRun::Done done, const LanguageSet *document, SaveWay way)
 {
-    auto *run = new SaveRun(files, contents, std::move(done), parent, document);
+    auto *run = new SaveRun(files, contents, std::move(done), parent, document, std::move(way));
     // The caller has returned before anything is written or reported.
     QTimer::singleShot(0, run, [run] { run->start(); });
     return run;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "json/writer.h"
+#include "save/file_stamp.h"
 
 #include <QObject>
 #include <QString>
@@ -41,10 +42,33 @@ struct SaveOutcome
         Saved,     ///< every file was written
         Failed,    ///< a file could not be written; those before it were
         Cancelled, ///< stopped from outside before its next file
+        Conflict,  ///< in place: a file changed on disk since it was read;
+                   ///< the save stopped before it, those before it were written
     };
     Status status = Status::Saved;
-    SaveError error; ///< for Failed
+    SaveError error; ///< for Failed and Conflict (Conflict: the file that changed)
     int written = 0; ///< how many files were written
+    /// In place: the stamp of each file written, in order (`written` of them).
+    std::vector<FileStamp> stamps = {};
+};
+
+/// How a save writes: beside each opened file in node's layout (the
+/// ".1.json" files), or over each opened file in its own layout.
+struct SaveWay
+{
+    bool inPlace = false;
+    /// In place: what was read of each file, in the files' order; a file
+    /// without facts (a language added as a new file) is written in the
+    /// layout of the first file that has them, and only where no file
+    /// stands at its path yet.
+    std::vector<FileFacts> facts;
+    /// In place: files whose change on disk the user chose to overwrite.
+    QStringList overwrite;
+
+    /// The path file `i` of `files` is written to.
+    QString targetFor(const QStringList &files, int i) const;
+    /// The layout file `i` is written in.
+    json::TextLayout layoutFor(int i) const;
 };
 
 /// Replaces the file at `target` with `bytes` as one step: the bytes go to a
@@ -56,6 +80,29 @@ std::optional<QString> replaceFile(const QString &target, std::string_view bytes
 /// The same for bytes in pieces, written one after another.
 std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces);
 
+/// How replacing an opened file in place went.
+struct InPlaceResult
+{
+    std::optional<QString> reason; ///< why it failed, or why it was not written
+    bool conflict = false;         ///< not written: the file is not the one read
+    FileStamp stamp;               ///< the new file's, once written
+};
+
+/// Replaces the opened file at `path` with `pieces` as replaceFile does,
+/// keeping the file's mode and, where the system lets it, its owner and
+/// group. A link is kept and its target replaced. Unless `force`, the file
+/// is first compared with `expected` (see compareWithDisk), just before the
+/// rename: a file that changed is left as it is and the result says
+/// `conflict`. Returns the written file's stamp; `hash` is the pieces'
+/// StampHasher hash where the caller has it already.
+InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
+                             bool force = false, std::optional<quint64> hash = std::nullopt);
+
+/// Checks, before anything is written in place, that every opened file
+/// that exists may be written: a read-only file (no write permission for
+/// this process, or none for anyone) is refused, by name.
+std::optional<SaveError> checkInPlaceTargets(const QStringList &files);
+
 /// Checks, before anything is written, that no target path names one of the
 /// opened files (a set holding "a.json" and "a.json.1.json" would otherwise
 /// overwrite the second with the first), so an opened file is never written.
@@ -64,11 +111,17 @@ std::optional<SaveError> checkTargets(const QStringList &files);
 /// The text a content is saved as, or nullopt when it holds a number that
 /// JSON cannot express.
 std::optional<std::string> savedText(const boost::json::object &content);
+/// The same in `layout`: the text a save over a file in that layout writes.
+std::optional<std::string> savedText(const boost::json::object &content, const json::TextLayout &layout);
 
 /// Writes every content to its file's save path, one after another, and
 /// stops at the first failure. The synchronous form of saveData, for the
 /// command-line companion.
 SaveOutcome saveAll(const QStringList &files, const std::vector<boost::json::object> &contents);
+/// The same over the opened files, each in its own layout (`way.inPlace`
+/// is taken as set): stops at a read-only file before anything is written,
+/// and at a file that changed on disk before that file.
+SaveOutcome saveAll(const QStringList &files, const std::vector<boost::json::object> &contents, const SaveWay &way);
 
 /// A save under way; see saveData.
 class SaveRun : public QObject
@@ -77,7 +130,7 @@ public:
     using Done = std::function<void(const SaveOutcome &outcome)>;
 
     SaveRun(const QStringList &files, const std::vector<boost::json::object> &contents, Done done, QObject *parent,
-            const LanguageSet *document = nullptr);
+            const LanguageSet *document = nullptr, SaveWay way = {});
     ~SaveRun() override;
 
     /// Stops the save before its next file and no longer reads the
@@ -87,7 +140,7 @@ public:
 
 private:
     friend SaveRun *saveData(const QStringList &, const std::vector<boost::json::object> &, QObject *, Done,
-                             const LanguageSet *);
+                             const LanguageSet *, SaveWay);
     void start();
     int count() const;
     void makeText(int i);
@@ -97,10 +150,13 @@ private:
     void contentsChanging();
     void makeAgain();
     void writeReady();
-    void written(int i, const std::optional<QString> &reason);
+    void written(int i, const InPlaceResult &result);
+    QString targetFor(int i) const { return m_way.targetFor(m_files, i); }
     void finish(SaveOutcome outcome);
 
     QStringList m_files;
+    SaveWay m_way;
+    std::vector<FileStamp> m_stamps; // in place: of the files written
     const std::vector<boost::json::object> *m_contents;
     Done m_done;
     const LanguageSet *m_document;
@@ -113,13 +169,15 @@ private:
     std::vector<std::string> m_text;
     bool m_textReady = false;
     bool m_unwritable = false; // the text of m_making cannot be made
+    quint64 m_textHash = 0;    // in place: the StampHasher hash of m_text
     bool m_makeAgainPosted = false;
     int m_writing = -1;        // the file being written, or -1
     bool m_cancelled = false;
     bool m_finished = false;
 };
 
-/// Writes content i to the save path of file i, for every i in order, each
+/// Writes content i to the save path of file i (with `way.inPlace`, over
+/// file i in its own layout), for every i in order, each
 /// file only after the one before it has been written. Returns at once: each
 /// file's text is made on a thread of its own when its turn comes (while
 /// the file before it is written), and the writes run on another, so the
@@ -133,6 +191,6 @@ private:
 /// before it drops them; the run is a child of `parent` and deletes itself
 /// after `done`.
 SaveRun *saveData(const QStringList &files, const std::vector<boost::json::object> &contents, QObject *parent,
-                  SaveRun::Done done, const LanguageSet *document = nullptr);
+                  SaveRun::Done done, const LanguageSet *document = nullptr, SaveWay way = {});
 
 } // namespace tallywick

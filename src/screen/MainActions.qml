@@ -5,9 +5,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // The action row: open, open folder (with the folder's namespaces where it
-// offers a choice), save, reset, search, the search field while search is
-// on, the "missing" filter with its count while it is on, and the darkmode
-// switch.
+// offers a choice), save with its "save in place" switch, reset, search, the
+// search field while search is on, the "missing" filter with its count while
+// it is on, and the darkmode switch.
 Row {
     id: row
 
@@ -22,6 +22,9 @@ Row {
     required property bool saveEnabled
     required property bool resetEnabled
     required property bool searchEnabled
+    /// "save" writes over the opened files; the switch is on while a set is open.
+    property bool saveInPlace: false
+    property bool saveInPlaceEnabled: false
     /// The namespaces of the folder opened last, and the one open.
     property var namespaces: []
     property string currentNamespace: ""
@@ -36,6 +39,8 @@ Row {
     /// Recent set `index` was chosen.
     signal recentChosen(int index)
     signal saveClicked()
+    /// The "save in place" switch was tapped: `on` is its new value.
+    signal saveInPlaceToggled(bool on)
     signal resetClicked()
     /// The "search" button, Ctrl+F where search is off, Esc in the field.
     signal searchClicked()
@@ -137,6 +142,13 @@ Row {
         labelColor: "#FF9800"
         enabled: row.saveEnabled
         onClicked: row.saveClicked()
+    }
+    InPlaceSwitch {
+        anchors.verticalCenter: parent.verticalCenter
+        look: row.look
+        checked: row.saveInPlace
+        enabled: row.saveInPlaceEnabled
+        onToggled: (on) => row.saveInPlaceToggled(on)
     }
     ActionButton {
         objectName: "resetButton"

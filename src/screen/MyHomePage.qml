@@ -51,6 +51,8 @@ Item {
                 currentRow: editor.currentRow
                 openEnabled: editor.openEnabled
                 saveEnabled: editor.saveEnabled
+                saveInPlace: editor.saveInPlace
+                saveInPlaceEnabled: !editor.openEnabled
                 resetEnabled: editor.resetEnabled
                 searchEnabled: editor.searchEnabled
                 namespaces: editor.folderNamespaces
@@ -62,6 +64,7 @@ Item {
                 recentFolders: editor.recentSets.folders
                 onRecentChosen: (index) => editor.openRecent(index)
                 onSaveClicked: editor.save()
+                onSaveInPlaceToggled: (on) => { editor.saveInPlace = on }
                 onResetClicked: editor.reset()
                 onSearchClicked: editor.searchSwitch()
                 onSearchEdited: (text) => editor.searchFieldChanged(text)

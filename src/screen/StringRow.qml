@@ -73,7 +73,7 @@ Item {
                 return ""
             const x = hover.point.position.x
             if (x < row.keyWidth)
-                return row.actions.pathTitle(row.groupKey, row.keyPath)
+                return row.actions.pathTitle(row.groupKey, row.keyPath ?? [])
             const cell = cellRepeater.itemAt(Math.floor((x - row.keyWidth + row.columnOffset) / row.cellWidth))
             if (!cell)
                 return ""
@@ -86,8 +86,15 @@ Item {
         MouseArea {
             objectName: "rowTapArea"
             anchors.fill: parent
-            onClicked: row.isObject ? row.actions.toggleNested(row.groupIndex, row.keyPath)
-                                    : row.actions.edit(row.groupIndex, row.keyPath)
+            // A row leaving the list (its key path read undefined) takes no tap.
+            onClicked: {
+                if (row.keyPath === undefined)
+                    return
+                if (row.isObject)
+                    row.actions.toggleNested(row.groupIndex, row.keyPath)
+                else
+                    row.actions.edit(row.groupIndex, row.keyPath)
+            }
         }
 
         Rectangle {
@@ -115,7 +122,7 @@ Item {
                     id: deleteArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.actions.remove(row.groupKey, row.keyPath)
+                    onClicked: if (row.keyPath !== undefined) row.actions.remove(row.groupKey, row.keyPath)
                 }
             }
             // A plain glyph, not an Icon: every row would carry a shape.
@@ -172,7 +179,7 @@ Item {
                     id: addInsideArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: row.actions.addStringIn(row.groupIndex, row.keyPath)
+                    onClicked: if (row.keyPath !== undefined) row.actions.addStringIn(row.groupIndex, row.keyPath)
                 }
             }
         }

@@ -6,6 +6,7 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/SearchBox.qml
     ${CMAKE_CURRENT_LIST_DIR}/ActionButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/DarkModeSwitch.qml
+    ${CMAKE_CURRENT_LIST_DIR}/InPlaceSwitch.qml
     ${CMAKE_CURRENT_LIST_DIR}/BottomBar.qml
     ${CMAKE_CURRENT_LIST_DIR}/FloatingPlus.qml
     ${CMAKE_CURRENT_LIST_DIR}/MessageBar.qml

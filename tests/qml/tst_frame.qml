@@ -41,6 +41,7 @@ Item {
             return JSON.stringify({
                 open: find(page, "openButton").enabled,
                 save: find(page, "saveButton").enabled,
+                inPlace: find(page, "saveInPlaceSwitch").enabled,
                 reset: find(page, "resetButton").enabled,
                 search: find(page, "searchButton").enabled,
                 plusShown: plus !== null && plus.visible,
@@ -55,24 +56,43 @@ Item {
         Component { id: signalSpy; SignalSpy {} }
 
         function test_enablingInEveryState() {
-            compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
+            compare(enabledStates(), expected({ open: true, save: false, inPlace: false, reset: false, search: false,
                                        plusShown: false, plusEnabled: false }), "no set")
 
             openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
-            compare(enabledStates(), expected({ open: false, save: false, reset: true, search: true,
+            compare(enabledStates(), expected({ open: false, save: false, inPlace: true, reset: true, search: true,
                                        plusShown: true, plusEnabled: true }), "set open")
 
             editor.deleteItem("g", "k")
-            compare(enabledStates(), expected({ open: false, save: true, reset: true, search: true,
+            compare(enabledStates(), expected({ open: false, save: true, inPlace: true, reset: true, search: true,
                                        plusShown: true, plusEnabled: true }), "unsaved changes")
 
             mouseClick(find(page, "resetButton"))
-            compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
+            compare(enabledStates(), expected({ open: true, save: false, inPlace: false, reset: false, search: false,
                                        plusShown: false, plusEnabled: false }), "after reset")
 
             openSet(page, [{ name: "a.json", text: '{"x": {}}' }, { name: "b.json", text: '{"y": {}}' }], "button")
-            compare(enabledStates(), expected({ open: true, save: false, reset: false, search: false,
+            compare(enabledStates(), expected({ open: true, save: false, inPlace: false, reset: false, search: false,
                                        plusShown: true, plusEnabled: false }), "rejected set")
+        }
+
+        // The switch beside "save" turns the state's way of saving, and the
+        // title tells it.
+        function test_saveInPlaceSwitchTurnsTheWayOfSaving() {
+            const inPlace = find(page, "saveInPlaceSwitch")
+            const check = find(page, "saveInPlaceCheck")
+            mouseClick(inPlace)
+            verify(!editor.saveInPlace) // no set: off, and takes no tap
+
+            openSet(page, [{ name: "en.json", text: '{"g": {"k": "v"}}' }], "button")
+            mouseClick(inPlace)
+            verify(editor.saveInPlace)
+            verify(check.checked)
+            compare(editor.windowTitle, "en.json (saves over the originals) \u2014 tallywick")
+            mouseClick(check)
+            verify(!editor.saveInPlace)
+            verify(!check.checked)
+            compare(editor.windowTitle, "en.json \u2014 tallywick")
         }
 
         function test_darkModeSwitchTogglesFromAnywhereOnIt() {
