@@ -3,6 +3,8 @@
 // asked about over unsaved changes, files gone reported.
 #include "editor/file_watch.h"
 
+#include "files/native_path.h"
+
 #include "document/language_set.h"
 #include "editor/edit_actions.h"
 #include "editor/group_view.h"
@@ -92,7 +94,7 @@ DiskStamp DiskStamp::of(const QString &path)
     DiskStamp stamp;
 #ifdef Q_OS_UNIX
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(nativePath(path).constData(), &info) != 0)
         return stamp;
     stamp.exists = true;
     stamp.device = quint64(info.st_dev);

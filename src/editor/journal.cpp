@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/journal.h"
 
+#include "files/native_path.h"
+
 #include "editor/nested_rows.h"
 #include "json/text.h"
 
@@ -110,12 +112,12 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-FileStamp stampOf(const QString &path)
+JournalStamp journalStampOf(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    const PathInfo info = pathInfo(path);
+    if (!info.exists)
         return {path, -1, -1};
-    return {path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {path, info.size, info.modifiedMs};
 }
 
 QString journalPathFor(const QString &folder, const QString &reference)
@@ -189,10 +191,10 @@ QString journalMismatch(const JournalContents &journal, const QStringList &files
 {
     if (journal.damaged)
         return QStringLiteral("the journal is damaged");
-    for (const FileStamp &stamp : journal.files) {
+    for (const JournalStamp &stamp : journal.files) {
         if (!files.contains(stamp.path))
             return QStringLiteral("%1 is not in the set").arg(json::escapedForMessage(QFileInfo(stamp.path).fileName()));
-        if (stampOf(stamp.path) != stamp)
+        if (journalStampOf(stamp.path) != stamp)
             return QStringLiteral("%1 changed since").arg(json::escapedForMessage(QFileInfo(stamp.path).fileName()));
     }
     // Each line must find at its place what it says the place held, on the
@@ -498,7 +500,7 @@ std::optional<JournalContents> Journal::startSet(const QStringList &files)
     m_lock = std::move(lock);
     m_path = path;
     for (const QString &file : files)
-        m_stamps.push_back(stampOf(file));
+        m_stamps.push_back(journalStampOf(file));
     if (!QFileInfo::exists(path))
         return std::nullopt;
     std::optional<JournalContents> left = readJournal(path);
@@ -513,7 +515,7 @@ void Journal::record(const QStringList &files, const std::vector<PlaceChange> &p
         return;
     if (!m_started) {
         boost::json::array stamps;
-        for (const FileStamp &stamp : m_stamps)
+        for (const JournalStamp &stamp : m_stamps)
             stamps.push_back(boost::json::object{{"path", toJson(stamp.path)}, {"size", stamp.size}, {"modified", stamp.modifiedMs}});
         const boost::json::object header{
             {"journal", headerTag},
@@ -564,7 +566,7 @@ void Journal::saved(const QStringList &files)
     m_started = false;
     m_stamps.clear();
     for (const QString &file : files)
-        m_stamps.push_back(stampOf(file));
+        m_stamps.push_back(journalStampOf(file));
 }
 
 void Journal::close()

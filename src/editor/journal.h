@@ -40,16 +40,16 @@ class QLockFile;
 namespace tallywick {
 
 /// A file as a journal knows it: its path, size and modification time.
-struct FileStamp
+struct JournalStamp
 {
     QString path;
     qint64 size = -1;
     qint64 modifiedMs = -1;
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    friend bool operator==(const JournalStamp &, const JournalStamp &) = default;
 };
 
 /// The stamp of the file at `path` as it is now (size -1 where it is gone).
-FileStamp stampOf(const QString &path);
+JournalStamp journalStampOf(const QString &path);
 
 /// One line of a journal: one place of one file, named by the file's path.
 struct JournalEntry
@@ -63,7 +63,7 @@ struct JournalContents
 {
     QString path;            ///< the journal file
     QString reference;       ///< the reference file's path when it was written
-    std::vector<FileStamp> files;
+    std::vector<JournalStamp> files;
     qint64 pid = 0;          ///< the editor that wrote it
     QDateTime started;       ///< when its first line was written
     std::vector<JournalEntry> entries;
@@ -192,7 +192,7 @@ private:
 
     QString m_folder;
     QString m_path;
-    std::vector<FileStamp> m_stamps;
+    std::vector<JournalStamp> m_stamps;
     std::unique_ptr<QLockFile> m_lock;
     /// Lines went to the file since the set was read or saved.
     bool m_started = false;

@@ -59,6 +59,10 @@ MyHomePageState::MyHomePageState(QObject *parent)
     // Files read again from disk change the set's texts as a whole; the view
     // stays at the row it showed, found by its group's key.
     connect(m_fileWatch, &FileWatch::reloaded, this, &MyHomePageState::filesChanged);
+    // A save over the opened files is the editor's own change, and a file
+    // read again is the one a save over it compares with.
+    connect(m_sets, &SetActions::wroteInPlace, m_fileWatch, &FileWatch::noteWritten);
+    connect(m_fileWatch, &FileWatch::reloaded, m_sets, &SetActions::noteReadAgain);
     m_fileWatch->setPlaceKeeper([this] {
         const GroupListModel::Anchor top = m_groupList->anchorAt(m_scrollKeeper->offset());
         return std::function<void()>([this, top] {

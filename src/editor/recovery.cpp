@@ -18,7 +18,7 @@ namespace {
 QStringList pathsOf(const JournalContents &journal)
 {
     QStringList paths;
-    for (const FileStamp &stamp : journal.files)
+    for (const JournalStamp &stamp : journal.files)
         paths << stamp.path;
     return paths;
 }

@@ -21,6 +21,8 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace tallywick {
 
 namespace {
@@ -464,6 +466,17 @@ void SetActions::startSave(const QStringList &overwrite)
         || m_document->files()->size() != qsizetype(m_document->contents()->size()))
         return;
 
+    // A language added to a set of one folder per language has no folder
+    // yet: it is made now, one level only (a folder that went away while
+    // the set was open stays gone, and its save fails).
+    if (m_folder && m_folder->languageFolders) {
+        for (const QString &path : *m_document->files()) {
+            const QString folder = folderOf(path);
+            if (!pathInfo(folder).exists && folderOf(folder) == m_folder->folder)
+                ::mkdir(nativePath(folder).constData(), 0777);
+        }
+    }
+
     SaveWay way;
     way.inPlace = m_saveInPlace;
     if (way.inPlace) {
@@ -518,6 +531,7 @@ void SetActions::startSave(const QStringList &overwrite)
 void SetActions::savedInPlace(const SaveOutcome &outcome, const QStringList &files)
 {
     // The files written are the ones read from now on, in the same layout.
+    QStringList written;
     for (std::size_t i = 0; i < outcome.stamps.size() && qsizetype(i) < files.size(); ++i) {
         const QString &path = files[qsizetype(i)];
         if (!outcome.stamps[i].valid()) {
@@ -536,6 +550,22 @@ void SetActions::savedInPlace(const SaveOutcome &outcome, const QStringList &fil
         }
         facts.stamp = outcome.stamps[i];
         m_facts.insert(path, facts);
+        written << path;
+    }
+    if (!written.isEmpty())
+        emit wroteInPlace(written);
+}
+
+void SetActions::noteReadAgain(const QStringList &paths)
+{
+    // A file read again from disk is what a save in place compares with
+    // from now on: its new bytes are no change of someone else's.
+    for (const QString &path : paths) {
+        const auto known = m_facts.find(path);
+        if (known == m_facts.end())
+            continue;
+        if (const std::optional<FileStamp> stamp = stampOfFile(path))
+            known->stamp = *stamp;
     }
 }
 

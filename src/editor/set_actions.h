@@ -103,6 +103,9 @@ public:
     /// What was read of the file at `path` when it was opened (or last
     /// saved in place); none for a file not read.
     std::optional<FileFacts> factsOf(const QString &path) const;
+    /// Files read again from disk (changed by another program): their
+    /// stamps are taken again, so that a save in place sees no change.
+    void noteReadAgain(const QStringList &paths);
     /// Back to no set open; an open set goes into the history.
     void reset();
 
@@ -142,6 +145,8 @@ signals:
     void setLoaded();
     /// `saveInPlace` changed.
     void saveInPlaceChanged();
+    /// A save wrote `paths` over the opened files.
+    void wroteInPlace(const QStringList &paths);
 
 private:
     /// Raises the file dialog and hands its pick to `then`.

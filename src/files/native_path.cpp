@@ -2,6 +2,10 @@
 #include "files/native_path.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cerrno>
 
@@ -146,6 +150,30 @@ QStringList nativeArguments(const QStringList &positional, int argc, char **argv
     return out;
 }
 
+bool qtNamesPath(const QString &path)
+{
+    return std::none_of(path.begin(), path.end(), [](QChar c) { return c.isSurrogate(); })
+        || QFile::encodeName(path) == nativePath(path);
+}
+
+QString canonicalPath(const QString &path)
+{
+    char *resolved = ::realpath(nativePath(path).constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QString out = pathFromNative(QByteArrayView(resolved));
+    std::free(resolved);
+    return out;
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 PathInfo pathInfo(const QString &path)
 {
     PathInfo info;
@@ -157,6 +185,7 @@ PathInfo pathInfo(const QString &path)
     info.isFolder = S_ISDIR(st.st_mode);
     info.isFile = S_ISREG(st.st_mode);
     info.size = qint64(st.st_size);
+    info.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     info.readable = ::access(name.constData(), R_OK) == 0;
     info.enterable = info.isFolder && ::access(name.constData(), X_OK) == 0;
     return info;

@@ -41,6 +41,18 @@ QString localPath(const QUrl &url);
 /// from, decoded with pathFromNative.
 QStringList nativeArguments(const QStringList &positional, int argc, char **argv);
 
+/// Whether Qt's own file classes (QFile, QSaveFile, QFileInfo) name the
+/// same file by `path`: true unless it holds a byte that is not UTF-8.
+bool qtNamesPath(const QString &path);
+
+/// `path` with every link and "." or ".." resolved, as
+/// QFileInfo::canonicalFilePath() gives it, keeping the bytes that are not
+/// UTF-8; empty where the path does not lead to a file.
+QString canonicalPath(const QString &path);
+
+/// The folder part of `path` ("/a/b.json" gives "/a"), by its text alone.
+QString folderOf(const QString &path);
+
 /// What the system says of a path, following links.
 struct PathInfo
 {
@@ -50,6 +62,7 @@ struct PathInfo
     bool readable = false; ///< may be read (a folder: listed)
     bool enterable = false; ///< a folder that may be entered
     qint64 size = 0;
+    qint64 modifiedMs = -1; ///< the modification time, in ms since 1970
 };
 PathInfo pathInfo(const QString &path);
 

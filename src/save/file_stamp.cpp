@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "save/file_stamp.h"
 
+#include "files/native_path.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -124,7 +126,7 @@ struct Descriptor
 
 std::optional<FileStamp> stampOfFile(const QString &path)
 {
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const Descriptor file{::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat info;
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
@@ -137,7 +139,7 @@ std::optional<FileStamp> stampOfFile(const QString &path)
 DiskState compareWithDisk(const QString &path, const FileStamp &stamp)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(nativePath(path).constData(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? (stamp.valid() ? DiskState::Gone : DiskState::Same) : DiskState::Changed;
     if (!stamp.valid())
         return DiskState::Changed;

@@ -5,10 +5,12 @@
 #include "document/language_set.h"
 #include "json/text.h"
 #include "json/writer.h"
+#include "files/native_path.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QTimer>
@@ -48,8 +50,8 @@ std::optional<QString> syncFolderOf(const QString &path)
 {
     // The folder that holds the name: a link's target is replaced where
     // the target stands.
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QByteArray folder = QFile::encodeName(QFileInfo(real.isEmpty() ? path : real).absolutePath());
+    const QString real = canonicalPath(path);
+    const QByteArray folder = nativePath(folderOf(real.isEmpty() ? path : real));
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -69,9 +71,100 @@ std::optional<QString> replaceFile(const QString &target, std::string_view bytes
 
 namespace {
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+/// QSaveFile for a path that Qt cannot name (a file name that is not
+/// UTF-8), by the path's own bytes: a new file beside the target, renamed
+/// over it by commit(), removed by cancelWriting() or when dropped. The
+/// same interface as far as the save uses it, and the same rules: the new
+/// file takes an existing target's mode, and a folder or a target that may
+/// not be written is refused before anything is written.
+class NativeSaveFile
+{
+public:
+    explicit NativeSaveFile(const QString &target)
+        : m_target(nativePath(target))
+        , m_shown(target)
+    {
+    }
+    ~NativeSaveFile() { cancelWriting(); }
+
+    bool open(QIODevice::OpenMode)
+    {
+        struct stat existing;
+        const bool exists = ::stat(m_target.constData(), &existing) == 0;
+        if (exists && S_ISDIR(existing.st_mode))
+            return fail(QStringLiteral("Filename refers to a directory"));
+        if (exists && ::access(m_target.constData(), W_OK) != 0)
+            return fail(QStringLiteral("Existing file %1 is not writable").arg(m_shown));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_temporary = m_target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            // 0666 less the umask, as a new file gets
+            m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0 || errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0) {
+            m_temporary.clear();
+            return fail(systemReason(errno));
+        }
+        if (exists)
+            ::fchmod(m_fd, existing.st_mode & 07777);
+        return true;
+    }
+    qint64 write(const char *data, qint64 size)
+    {
+        for (;;) {
+            const ssize_t written = ::write(m_fd, data, size_t(size));
+            if (written >= 0)
+                return written == 0 ? fail(QStringLiteral("nothing could be written")), -1 : qint64(written);
+            if (errno != EINTR)
+                return fail(systemReason(errno)), -1;
+        }
+    }
+    bool flush() { return true; }
+    int handle() const { return m_fd; }
+    QFileDevice::FileError error() const { return m_error.isEmpty() ? QFileDevice::NoError : QFileDevice::WriteError; }
+    QString errorString() const { return m_error; }
+    void cancelWriting()
+    {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        if (!m_temporary.isEmpty())
+            ::unlink(std::exchange(m_temporary, QByteArray()).constData());
+    }
+    bool commit()
+    {
+        if (::close(std::exchange(m_fd, -1)) != 0 || ::rename(m_temporary.constData(), m_target.constData()) != 0) {
+            fail(systemReason(errno));
+            cancelWriting();
+            return false;
+        }
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    bool fail(const QString &reason)
+    {
+        m_error = reason;
+        return false;
+    }
+
+    QByteArray m_target;
+    QString m_shown;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    QString m_error;
+};
+
 // Writes `pieces` into `file` (open) and flushes them to disk; on a failure
 // the new file is dropped and the reason returned.
-std::optional<QString> writeAndFlush(QSaveFile &file, const std::vector<std::string_view> &pieces)
+template<typename File>
+std::optional<QString> writeAndFlush(File &file, const std::vector<std::string_view> &pieces)
 {
     // A full disk takes a part of a write without an error; writing the
     // rest again is what fails, with the system's reason.
@@ -113,9 +206,11 @@ std::optional<QString> writeAndFlush(QSaveFile &file, const std::vector<std::str
 
 } // namespace
 
-std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces)
+namespace {
+
+template<typename File>
+std::optional<QString> replaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces)
 {
-    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     if (auto reason = writeAndFlush(file, pieces))
@@ -125,16 +220,28 @@ std::optional<QString> replaceFile(const QString &target, const std::vector<std:
     return syncFolderOf(target);
 }
 
+} // namespace
+
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces)
+{
+    if (!qtNamesPath(target)) {
+        NativeSaveFile file(target);
+        return replaceWith(file, target, pieces);
+    }
+    QSaveFile file(target);
+    return replaceWith(file, target, pieces);
+}
+
 namespace {
 
 // The file a save over `path` replaces: the target of a link (the link
 // stays), else the path itself.
 QString replacedPath(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
+    struct stat info;
+    if (::lstat(nativePath(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
         return path;
-    const QString target = info.canonicalFilePath();
+    const QString target = canonicalPath(path);
     return target.isEmpty() ? path : target;
 }
 
@@ -142,12 +249,14 @@ const QString readOnlyReason = QStringLiteral("the file is read-only; nothing wa
 
 } // namespace
 
-InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
-                             bool force, std::optional<quint64> hash)
+namespace {
+
+template<typename File>
+InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces,
+                                 const FileStamp &expected, bool force, std::optional<quint64> hash)
 {
     InPlaceResult result;
-    const QString target = replacedPath(path);
-    const QByteArray encoded = QFile::encodeName(target);
+    const QByteArray encoded = nativePath(target);
     struct stat before;
     const bool existed = ::stat(encoded.constData(), &before) == 0;
     if (existed && (before.st_mode & 0222) == 0) {
@@ -155,7 +264,6 @@ InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_
         return result;
     }
 
-    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         result.reason = file.errorString();
         return result;
@@ -202,11 +310,25 @@ InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_
     return result;
 }
 
+} // namespace
+
+InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
+                             bool force, std::optional<quint64> hash)
+{
+    const QString target = replacedPath(path);
+    if (!qtNamesPath(target)) {
+        NativeSaveFile file(target);
+        return replaceInPlaceWith(file, target, pieces, expected, force, hash);
+    }
+    QSaveFile file(target);
+    return replaceInPlaceWith(file, target, pieces, expected, force, hash);
+}
+
 std::optional<SaveError> checkInPlaceTargets(const QStringList &files)
 {
     for (const QString &path : files) {
         const QString target = replacedPath(path);
-        const QByteArray encoded = QFile::encodeName(target);
+        const QByteArray encoded = nativePath(target);
         struct stat info;
         if (::stat(encoded.constData(), &info) != 0)
             continue; // a new language: made by the save
@@ -239,12 +361,12 @@ std::optional<SaveError> checkTargets(const QStringList &files)
 {
     QSet<QString> opened;
     for (const QString &path : files) {
-        const QString canonical = QFileInfo(path).canonicalFilePath();
+        const QString canonical = canonicalPath(path);
         opened.insert(canonical.isEmpty() ? path : canonical);
     }
     for (const QString &path : files) {
         const QString target = savePathFor(path);
-        const QString canonical = QFileInfo(target).canonicalFilePath();
+        const QString canonical = canonicalPath(target);
         if (opened.contains(canonical.isEmpty() ? target : canonical))
             return SaveError{target, QStringLiteral("it is one of the opened files, which are never written")};
     }

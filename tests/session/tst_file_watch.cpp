@@ -80,6 +80,7 @@ private slots:
     void aFileThatNoLongerFitsLeavesTheSetAsItWas_data();
     void aFileThatNoLongerFitsLeavesTheSetAsItWas();
     void theEditorsOwnWritesAndUnchangedFilesChangeNothing();
+    void aSaveInPlaceTakesAFileReadAgainAsItsOwn();
 };
 
 void FileWatchTest::aFileChangedOnDiskIsReadAgainInPlace_data()
@@ -395,6 +396,34 @@ void FileWatchTest::theEditorsOwnWritesAndUnchangedFilesChangeNothing()
     QVERIFY(state.hasUnsavedChanges());
     state.undo();
     QVERIFY(!state.hasUnsavedChanges());
+}
+
+// A file read again after another program changed it is the one a save
+// over the originals compares with: the save goes through without asking,
+// and the watch takes the save as the editor's own.
+void FileWatchTest::aSaveInPlaceTakesAFileReadAgainAsItsOwn()
+{
+    SheetSet set;
+    set.open(twoFiles);
+    MyHomePageState &state = set.state;
+    state.setSaveInPlace(true);
+    FileWatch *watch = state.fileWatch();
+    QSignalSpy reloaded(watch, &FileWatch::reloaded);
+    const QByteArray theirs = R"({"g": {"a": "Ad2", "b": "Bd"}, "h": {"c": "Cd"}})";
+    change(state.files().at(1), theirs, true);
+    QVERIFY(waitForReload(reloaded));
+
+    set.type(0, QStringLiteral("A2"));
+    set.type(1, QStringLiteral("Ad3"));
+    state.saveItemChangesAt(QStringLiteral("g"), {QStringLiteral("a")});
+    QVERIFY(set.save());
+    QVERIFY(!state.hasUnsavedChanges());
+    QCOMPARE(compact(tallywick::test::TempSet::read(state.files().at(1))),
+             compact(R"({"g": {"a": "Ad3", "b": "Bd"}, "h": {"c": "Cd"}})"));
+    reloaded.clear();
+    lookNow(watch);
+    QCOMPARE(reloaded.count(), 0);
+    QVERIFY2(!state.message()->text().contains(QStringLiteral("changed on disk")), qPrintable(state.message()->text()));
 }
 
 TALLYWICK_TEST_MAIN(FileWatchTest)
