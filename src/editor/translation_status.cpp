@@ -51,9 +51,20 @@ void writePaths(const std::vector<TextPath> &paths, std::string &out)
     out.push_back(']');
 }
 
+// A file name's byte that is not UTF-8 (a lone surrogate, see
+// pathFromNative) is written as U+FFFD, as node and other UTF-8 readers
+// name it; QString::toUtf8 would make it "?".
 void writeName(const QString &name, std::string &out)
 {
-    const QByteArray utf8 = name.toUtf8();
+    QString shown = name;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (c.isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    const QByteArray utf8 = shown.toUtf8();
     json::writeString(bj::string_view(utf8.constData(), std::size_t(utf8.size())), out);
 }
 

@@ -585,6 +585,12 @@ private slots:
         run = shell(QStringLiteral(R"sh(exec "$0" check en.json "$(printf 'b\377.json')")sh"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(QStringLiteral("b\\udcff.json differs from en.json at group 1")), qPrintable(run.out));
+
+        // status names the file as node does, the byte as U+FFFD.
+        run = shell(QStringLiteral(R"sh(exec "$0" status en.json "$(printf 'caf\351.json')")sh"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8())["languages"][1]["file"].toString(),
+                 QStringLiteral("caf\uFFFD.json"));
     }
 
     // A named pipe with no writer, or a device, would block a read for
