@@ -590,7 +590,7 @@ namespace {
 // nothing).
 const QString inPlaceKey = QStringLiteral("save/inPlaceSets");
 
-bool settingsKept()
+bool inPlaceSetsKept()
 {
     return !QCoreApplication::organizationName().isEmpty();
 }
@@ -599,7 +599,7 @@ bool settingsKept()
 
 QStringList SetActions::inPlaceSets() const
 {
-    return settingsKept() ? QSettings().value(inPlaceKey).toStringList() : m_inPlaceSets;
+    return inPlaceSetsKept() ? QSettings().value(inPlaceKey).toStringList() : m_inPlaceSets;
 }
 
 void SetActions::recallSaveInPlace()
@@ -627,7 +627,7 @@ void SetActions::setSaveInPlace(bool on)
             sets.prepend(files->front());
         // The sets switched on last are kept, not every set ever opened.
         sets = sets.mid(0, 200);
-        if (!settingsKept())
+        if (!inPlaceSetsKept())
             m_inPlaceSets = sets;
         else if (sets.isEmpty())
             QSettings().remove(inPlaceKey);
