@@ -148,6 +148,51 @@ const boost::json::string *topLevelText(const std::vector<boost::json::object> &
     return text && !text->empty() ? text : nullptr;
 }
 
+/// The object of `content` that holds the last key of `place` (the content
+/// itself for a top-level key), or null where a level is missing or no object.
+boost::json::object *holderOfPlace(boost::json::object &content, boost::json::string_view group, const Utf8Keys &keys)
+{
+    if (keys.views.empty())
+        return &content;
+    boost::json::object *object = sheet::groupObject(content, group);
+    for (std::size_t i = 0; object && i + 1 < keys.views.size(); ++i) {
+        boost::json::value *value = object->if_contains(keys.views[i]);
+        object = value ? value->if_object() : nullptr;
+    }
+    return object;
+}
+
+const boost::json::value *valueAtPlace(const boost::json::object &content, boost::json::string_view group, const Utf8Keys &keys)
+{
+    const boost::json::object *holder = holderOfPlace(const_cast<boost::json::object &>(content), group, keys);
+    return holder ? holder->if_contains(keys.views.empty() ? group : keys.views.back()) : nullptr;
+}
+
+/// The first value on the way to the place `keys` below `group` (the
+/// group's own value included) that holds no object and so cannot take a
+/// key; null where the way is free. A group held as "" or [] takes keys.
+const boost::json::value *valueInTheWay(const boost::json::object &content, boost::json::string_view group,
+                                        const Utf8Keys &keys)
+{
+    if (keys.views.empty())
+        return nullptr;
+    const boost::json::value *held = content.if_contains(group);
+    if (!held)
+        return nullptr;
+    if (!held->is_object())
+        return isGroupValue(*held) ? nullptr : held;
+    const boost::json::object *object = &held->get_object();
+    for (std::size_t i = 0; i + 1 < keys.views.size(); ++i) {
+        const boost::json::value *value = object->if_contains(keys.views[i]);
+        if (!value)
+            return nullptr;
+        if (!value->is_object())
+            return value;
+        object = &value->get_object();
+    }
+    return nullptr;
+}
+
 KeyRef keyRefOf(const PlaceChange &place)
 {
     KeyRef ref{json::toQString(place.group), {}};
@@ -765,6 +810,104 @@ EditResult LanguageSet::removeKey(const KeyRef &place)
         }
         result.places = recorder.finish();
     }, [&] { emit keyRemoved(place); });
+    return result;
+}
+
+bool LanguageSet::holds(const KeyRef &place) const
+{
+    if (!m_contents)
+        return false;
+    const QByteArray group = json::toUtf8(place.group);
+    const Utf8Keys keys(place.keys);
+    return std::any_of(m_contents->begin(), m_contents->end(), [&](const boost::json::object &content) {
+        return valueAtPlace(content, json::view(group), keys) != nullptr;
+    });
+}
+
+EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
+{
+    EditResult result;
+    const auto refuse = [&result](const QString &why) {
+        result.refusal = why;
+        return result;
+    };
+    if (!m_files || !m_contents || m_contents->empty())
+        return refuse(QStringLiteral("No set is open"));
+    const QString toTitle = nested::pathTitle(to.group, to.keys);
+    const QString fromTitle = nested::pathTitle(from.group, from.keys);
+    if (isBlank(to.group) || std::any_of(to.keys.begin(), to.keys.end(), isBlank))
+        return refuse(QStringLiteral("Type a key"));
+    if (from == to)
+        return result;
+    if (from.covers(to))
+        return refuse(QStringLiteral("\"%1\" cannot go inside itself").arg(fromTitle));
+
+    auto &contents = *m_contents;
+    const QByteArray fromGroup = json::toUtf8(from.group);
+    const QByteArray toGroup = json::toUtf8(to.group);
+    const Utf8Keys fromKeys(from.keys);
+    const Utf8Keys toKeys(to.keys);
+    const auto name = [this](std::size_t file) { return m_fileNames ? m_fileNames->value(qsizetype(file)) : QString(); };
+
+    std::vector<std::size_t> holding;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (valueAtPlace(contents[i], json::view(toGroup), toKeys))
+            return refuse(QStringLiteral("%1 already holds \"%2\"").arg(name(i), toTitle));
+        if (valueAtPlace(contents[i], json::view(fromGroup), fromKeys))
+            holding.push_back(i);
+    }
+    if (holding.empty())
+        return refuse(QStringLiteral("\"%1\" is not in the files").arg(fromTitle));
+    for (const std::size_t i : holding) {
+        if (valueInTheWay(contents[i], json::view(toGroup), toKeys))
+            return refuse(QStringLiteral("%1 holds a value that is no object on the way to \"%2\"").arg(name(i), toTitle));
+    }
+
+    // Within one object the key keeps its place; the reference's order
+    // places it in the other files when it goes elsewhere.
+    const bool sameObject = from.keys.isEmpty() ? to.keys.isEmpty() : !to.keys.isEmpty() && from.parent() == to.parent();
+    ChangeRecorder recorder(contents);
+    std::vector<KeyRef> places;
+    for (const std::size_t i : holding) {
+        if (!copy) {
+            if (fromKeys.views.empty())
+                recorder.watchGroup(i, json::view(fromGroup));
+            else
+                recorder.watchPath(i, json::view(fromGroup), fromKeys.strings());
+        }
+        if (toKeys.views.empty())
+            recorder.watchGroup(i, json::view(toGroup));
+        else
+            watchForWriting(recorder, contents, i, json::view(toGroup), toKeys);
+    }
+    change(placesOf(recorder.watched()), [&] {
+        for (const std::size_t i : holding) {
+            boost::json::object &content = contents[i];
+            boost::json::object *holder = holderOfPlace(content, json::view(fromGroup), fromKeys);
+            const auto entry = holder->find(fromKeys.views.empty() ? json::view(fromGroup) : fromKeys.views.back());
+            const std::size_t index = std::size_t(entry - holder->begin());
+            boost::json::value value = copy ? boost::json::value(entry->value(), content.storage()) : std::move(entry->value());
+            if (!copy)
+                holder->stable_erase(entry);
+
+            const boost::json::string_view key = toKeys.views.empty() ? json::view(toGroup) : toKeys.views.back();
+            boost::json::object *target = toKeys.views.empty() ? &content : objectForWriting(contents, i, json::view(toGroup), toKeys.views);
+            if (!target)
+                continue;
+            std::size_t position = target->size();
+            if (sameObject) {
+                position = copy ? index + 1 : index;
+            } else if (i > 0) {
+                const boost::json::object *reference = toKeys.views.empty()
+                    ? &contents.front()
+                    : referenceHolder(contents.front(), json::view(toGroup), toKeys.views);
+                if (reference)
+                    position = sheet::placeFollowing(*reference, *target, key);
+            }
+            sheet::insertAt(*target, position, key, std::move(value));
+        }
+        result.places = recorder.finish();
+    });
     return result;
 }
 

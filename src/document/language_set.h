@@ -157,6 +157,18 @@ public:
     /// Removes the key at `place` from every file (an object goes with
     /// everything in it); a place of no keys removes a top-level text.
     EditResult removeKey(const KeyRef &place);
+    /// Moves the key at `from` (a group, a text or value at the top, or a key
+    /// at any depth, with everything in it) to `to`, in every file that
+    /// holds it; with `copy`, copies it there and `from` stays. Within the
+    /// same object the key keeps its place (a copy goes right after it);
+    /// into another object it goes last, and the objects on the way that a
+    /// file lacks are made where the reference's order puts them. Refused,
+    /// changing nothing, where `to` is blank, is held by any file, lies
+    /// inside `from`, or meets a value of another kind on the way in a file
+    /// that holds `from`; and where no file holds `from`.
+    EditResult moveKey(const KeyRef &from, const KeyRef &to, bool copy = false);
+    /// Whether any file holds a value at `place`.
+    bool holds(const KeyRef &place) const;
     /// Puts the places of an edit back as they were before it (or after it).
     void restore(const std::vector<PlaceChange> &places, bool after);
 
