@@ -880,6 +880,8 @@ EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
         else
             watchForWriting(recorder, contents, i, json::view(toGroup), toKeys);
     }
+    if (!copy)
+        emit keyAboutToMove(from, to);
     change(placesOf(recorder.watched()), [&] {
         for (const std::size_t i : holding) {
             boost::json::object &content = contents[i];
@@ -907,14 +909,19 @@ EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
             sheet::insertAt(*target, position, key, std::move(value));
         }
         result.places = recorder.finish();
+    }, [&] {
+        if (!copy)
+            emit keyMoved(from, to);
     });
     return result;
 }
 
-void LanguageSet::restore(const std::vector<PlaceChange> &places, bool after)
+void LanguageSet::restore(const std::vector<PlaceChange> &places, bool after, const std::optional<KeyMove> &move)
 {
     if (!m_contents || places.empty())
         return;
+    if (move)
+        emit keyAboutToMove(move->from, move->to);
     change(placesOf(places), [&] {
         if (after) {
             for (const PlaceChange &place : places)
@@ -923,6 +930,9 @@ void LanguageSet::restore(const std::vector<PlaceChange> &places, bool after)
             for (auto it = places.rbegin(); it != places.rend(); ++it)
                 restorePlace(*m_contents, *it, it->before);
         }
+    }, [&] {
+        if (move)
+            emit keyMoved(move->from, move->to);
     });
 }
 

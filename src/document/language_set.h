@@ -23,6 +23,14 @@ struct LoadedSet
     std::vector<boost::json::object> contents;  ///< parsed top-level objects
 };
 
+/// A key taken from one place to another.
+struct KeyMove
+{
+    KeyRef from;
+    KeyRef to;
+    KeyMove reversed() const { return {to, from}; }
+};
+
 /// What an edit did: the places it changed, each with what it held before
 /// and after (what undo puts back), or why it did nothing.
 struct EditResult
@@ -170,7 +178,9 @@ public:
     /// Whether any file holds a value at `place`.
     bool holds(const KeyRef &place) const;
     /// Puts the places of an edit back as they were before it (or after it).
-    void restore(const std::vector<PlaceChange> &places, bool after);
+    /// `move` names the key that this takes from one place to another (the
+    /// undo or redo of a move), told as moveKey tells it.
+    void restore(const std::vector<PlaceChange> &places, bool after, const std::optional<KeyMove> &move = std::nullopt);
 
 signals:
     /// The contents at `place` (in any file) are about to change, and have
@@ -186,6 +196,12 @@ signals:
     /// undo of an add): a view takes its rows out between the two.
     void keyAboutToBeRemoved(const tallywick::KeyRef &place);
     void keyRemoved(const tallywick::KeyRef &place);
+    /// A key is about to go from `from` to `to` in every file that holds it,
+    /// and has gone (a move or rename, or its undo or redo): told around its
+    /// places, before contentsChanged, so that what is kept of the key (its
+    /// expansion, the current row) goes along.
+    void keyAboutToMove(const tallywick::KeyRef &from, const tallywick::KeyRef &to);
+    void keyMoved(const tallywick::KeyRef &from, const tallywick::KeyRef &to);
     /// An edit has ended: the contents are as it left them.
     void contentsChanged();
     /// A set was installed or closed, or languages joined or left it:

@@ -73,6 +73,7 @@ void CurrentRow::clear()
     m_groupKey.clear();
     m_keys.clear();
     m_path.clear();
+    m_moved = false;
     emit changed();
 }
 
@@ -80,6 +81,23 @@ void CurrentRow::clearFrom(Origin origin)
 {
     if (m_place && m_origin == origin)
         clear();
+}
+
+void CurrentRow::noteKeyAboutToMove(const KeyRef &from, const KeyRef &to)
+{
+    if (!m_place)
+        return;
+    const QStringList fromPath = QStringList(from.group) + from.keys;
+    const QStringList path = QStringList(m_groupKey) + m_keys;
+    if (path.size() < fromPath.size() || !std::equal(fromPath.begin(), fromPath.end(), path.begin()))
+        return;
+    const QStringList moved = QStringList(to.group) + to.keys + path.mid(fromPath.size());
+    m_groupKey = moved.first();
+    m_keys = moved.mid(1);
+    m_path = nested::pathTitle(m_groupKey, m_keys);
+    // The place is found again once the key has moved; the path has changed
+    // even where the place stays.
+    m_moved = true;
 }
 
 void CurrentRow::follow()
@@ -110,8 +128,9 @@ void CurrentRow::follow()
         }
         place.key = int(*key);
     }
-    if (place == *m_place)
+    if (place == *m_place && !m_moved)
         return;
+    m_moved = false;
     m_place = place;
     emit changed();
 }

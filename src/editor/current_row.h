@@ -2,6 +2,7 @@
 #pragma once
 
 
+#include "document/key_ref.h"
 #include "document/row_place.h"
 
 #include <QObject>
@@ -74,6 +75,9 @@ public:
     /// The languages changed: a language taken off may have been the
     /// marked cell's.
     void fitLanguages();
+    /// A key is about to move from `from` to `to`: a row at it or inside it
+    /// goes along, and follow() finds it there.
+    void noteKeyAboutToMove(const KeyRef &from, const KeyRef &to);
 
 signals:
     void changed();
@@ -86,6 +90,7 @@ private:
     QString m_groupKey;
     QStringList m_keys;
     QString m_path;
+    bool m_moved = false; ///< its key moved: the path changed
 };
 
 } // namespace tallywick

@@ -242,9 +242,16 @@ void EditActions::applyPlaces(const EditStep &step, bool after)
 {
     if (!m_document->contents())
         return;
-    m_document->restore(step.places, after);
+    std::optional<KeyMove> move = step.moved;
+    if (move && !after)
+        move = move->reversed();
+    m_document->restore(step.places, after, move);
     m_groups->dropGoneGroups();
     emit placesApplied(step.places, after);
+    if (move) {
+        m_groups->revealPath(m_document->groupIndex(move->to.group), move->to.keys);
+        return;
+    }
 
     // Show the row the step changed in the reference file, where it is
     // still there.
@@ -371,6 +378,30 @@ void EditActions::_deleteItemAt(const QString &groupKey, const QStringList &keyP
 {
     if (!keyPath.isEmpty() || m_document->isTopLevelText(groupKey))
         m_document->removeKey({groupKey, keyPath});
+}
+
+QString EditActions::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
+{
+    EditResult result = m_document->moveKey(from, to, copy);
+    if (!result.refusal.isEmpty())
+        return result.refusal;
+    if (!result.changed())
+        return QString();
+    m_groups->dropGoneGroups();
+    const bool rename = !copy && from.parent() == to.parent() && from.keys.size() == to.keys.size();
+    const QString name = json::escapedForMessage(from.name());
+    const QString fromTitle = json::escapedForMessage(nested::pathTitle(from.group, from.keys));
+    const QString toTitle = json::escapedForMessage(nested::pathTitle(to.group, to.keys));
+    EditStep step{.label = (copy ? QStringLiteral("duplicate \"%1\"") : rename ? QStringLiteral("rename \"%1\"") : QStringLiteral("move \"%1\""))
+                               .arg(name),
+                  .places = std::move(result.places)};
+    if (!copy)
+        step.moved = KeyMove{from, to};
+    const QString offer = (copy ? QStringLiteral("Duplicated \"%1\" as \"%2\"")
+                                : rename ? QStringLiteral("Renamed \"%1\" to \"%2\"") : QStringLiteral("Moved \"%1\" to \"%2\""))
+                              .arg(fromTitle, toTitle);
+    commit(std::move(step), {.offer = offer, .reveal = to});
+    return QString();
 }
 
 void EditActions::addGroupPressed()

@@ -45,6 +45,9 @@ struct EditStep
     /// 0 for none. Which file is the reference is how the set is shown, not
     /// what it holds: the step leaves the unsaved changes as they were.
     int makesReference = 0;
+    /// The key the step moved (a move or rename), whose expansion and
+    /// current row go back and forth with undo and redo.
+    std::optional<KeyMove> moved{};
 };
 
 /// What takes back and does again the steps that change the whole set (a
@@ -154,6 +157,12 @@ public:
     /// Delete, with an "Undo" on the bar; `_deleteItemAt` without a step.
     void deleteItemAt(const QString &groupKey, const QStringList &keyPath);
     void _deleteItemAt(const QString &groupKey, const QStringList &keyPath);
+
+    /// Renames or moves the key at `from` to `to` in every file, or copies
+    /// it there (`copy`), as one step whose undo offer says so; the list
+    /// shows the key at its new place. Returns the empty text, or why
+    /// nothing changed.
+    QString moveKey(const KeyRef &from, const KeyRef &to, bool copy);
 
     /// The floating "+", "+ String" of a group and the "+" of an object row:
     /// the add sheet raised with its fields made ready.

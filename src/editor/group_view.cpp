@@ -74,6 +74,34 @@ void GroupView::noteChanged(const KeyRef &place)
         flags.insert(flags.begin() + after, false);
 }
 
+void GroupView::noteKeyAboutToMove(const KeyRef &from, const KeyRef &)
+{
+    m_movingOpen = false;
+    if (!from.isGroup()) {
+        m_movingOpen = m_nested.isOpen(QStringList(from.group) + from.keys);
+        return;
+    }
+    const int index = m_document->groupIndex(from.group);
+    if (m_groupExpanded && index >= 0 && std::size_t(index) < m_groupExpanded->size())
+        m_movingOpen = (*m_groupExpanded)[std::size_t(index)];
+}
+
+void GroupView::noteKeyMoved(const KeyRef &from, const KeyRef &to)
+{
+    const QStringList toPath = QStringList(to.group) + to.keys;
+    m_nested.move(QStringList(from.group) + from.keys, toPath);
+    if (!to.isGroup()) {
+        m_nested.setOpen(toPath, m_movingOpen);
+        return;
+    }
+    // A group's own flag says whether it is open; an object's toggle that
+    // came along says nothing there.
+    m_nested.setOpen(toPath, m_nested.openByDefault());
+    const int index = m_document->groupIndex(to.group);
+    if (m_groupExpanded && index >= 0 && std::size_t(index) < m_groupExpanded->size())
+        (*m_groupExpanded)[std::size_t(index)] = m_movingOpen;
+}
+
 void GroupView::toggleGroup(int groupIndex)
 {
     ensureGroupFlags();

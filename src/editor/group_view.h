@@ -130,6 +130,10 @@ public:
     /// flags along with them.
     void noteAboutToChange(const KeyRef &place);
     void noteChanged(const KeyRef &place);
+    /// A key is about to move, and has: whether it was open, and the objects
+    /// open inside it, go along to its new place.
+    void noteKeyAboutToMove(const KeyRef &from, const KeyRef &to);
+    void noteKeyMoved(const KeyRef &from, const KeyRef &to);
 
 signals:
     void groupExpandedChanged();
@@ -153,6 +157,8 @@ private:
     /// The index of each top-level place of the edit under way, before it.
     std::vector<std::pair<QString, int>> m_indexBefore;
     NestedExpansion m_nested;
+    /// Whether the key of the move under way was open.
+    bool m_movingOpen = false;
     qreal m_columnScroll = 0;
     qreal m_columnWidth = 0;
     qreal m_columnsShownWidth = 0;

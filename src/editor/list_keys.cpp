@@ -46,6 +46,8 @@ bool ListKeys::press(int key, int modifiers)
         activate();
         return true;
     case Qt::Key_Delete: askDelete(); return true;
+    case Qt::Key_F2: askAbout(&ListKeys::renameAsked); return true;
+    case Qt::Key_Menu: askAbout(&ListKeys::menuAsked); return true;
     default: return false;
     }
 }
@@ -153,6 +155,14 @@ void ListKeys::activate()
     }
     m_edits->editItemAt(current->group(), current->keys());
     emit editRaised();
+}
+
+void ListKeys::askAbout(void (ListKeys::*asked)(const QString &, const QStringList &))
+{
+    // A header bar names its group; any shown row of the list has a key.
+    if (currentListRow() < 0)
+        return;
+    emit(this->*asked)(m_currentRow->groupKey(), m_currentRow->keys());
 }
 
 void ListKeys::askDelete()

@@ -22,7 +22,8 @@ class ScrollKeeper;
 /// holds it, Right on an open one down to its first row); Enter opens or
 /// closes a header bar or an object and raises the edit sheet of a text;
 /// Delete asks before it deletes the key (deleteAsked), and confirmDelete()
-/// deletes it as the row's delete button does.
+/// deletes it as the row's delete button does; F2 asks to rename the key,
+/// the menu key for the row's menu.
 class ListKeys : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,11 @@ signals:
     /// Enter raised the edit sheet of the current row: its first field
     /// takes the cursor.
     void editRaised();
+    /// F2 on the current row (a header bar, a text or an object): its key
+    /// is to be renamed.
+    void renameAsked(const QString &groupKey, const QStringList &keyPath);
+    /// The menu key on the current row: its menu is to be shown.
+    void menuAsked(const QString &groupKey, const QStringList &keyPath);
 
 private:
     void move(int step);
@@ -55,6 +61,8 @@ private:
     void openOrClose(bool open);
     void activate();
     void askDelete();
+    /// Tells `asked` about the current row's key, when a row is current.
+    void askAbout(void (ListKeys::*asked)(const QString &, const QStringList &));
     /// The list row of the current row, -1 when it is not shown.
     int currentListRow() const;
 

@@ -84,6 +84,15 @@ MyHomePageState::MyHomePageState(QObject *parent)
     connect(m_document, &LanguageSet::keyAboutToBeRemoved, this,
             [this](const KeyRef &place) { emit keyAboutToBeRemoved(place.group, place.keys); });
     connect(m_document, &LanguageSet::keyRemoved, this, [this] { emit keyRemoved(); });
+    // A key that moves takes its expansion and the current row along.
+    connect(m_document, &LanguageSet::keyAboutToMove, m_groupView, &GroupView::noteKeyAboutToMove);
+    connect(m_document, &LanguageSet::keyAboutToMove, m_currentRow, &CurrentRow::noteKeyAboutToMove);
+    connect(m_document, &LanguageSet::keyMoved, m_groupView, &GroupView::noteKeyMoved);
+    connect(m_keySheet, &KeySheetBackend::raised, this, &MyHomePageState::keySheetRequested);
+    connect(m_listKeys, &ListKeys::renameAsked, m_keySheet,
+            [this](const QString &groupKey, const QStringList &keyPath) { m_keySheet->raise(KeySheetBackend::Mode::Rename, groupKey, keyPath); });
+    connect(m_listKeys, &ListKeys::menuAsked, m_rowActions,
+            [this](const QString &groupKey, const QStringList &keyPath) { m_rowActions->askMenu(groupKey, keyPath); });
     // Only whole sets and changes at the top change which groups a file
     // alone holds, and a change at the top only whether its own key is one.
     connect(m_document, &LanguageSet::setReplaced, this, [this] {

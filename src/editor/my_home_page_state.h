@@ -12,6 +12,7 @@
 #include "editor/edit_sheet_backend.h"
 #include "editor/file_watch.h"
 #include "editor/group_view.h"
+#include "editor/key_sheet_backend.h"
 #include "editor/list_keys.h"
 #include "editor/look.h"
 #include "editor/missing_rows.h"
@@ -77,6 +78,8 @@ class MyHomePageState : public QObject
     /// What the sheet that adds a language does: its name field, "Create",
     /// "Add files".
     Q_PROPERTY(tallywick::AddLanguageSheetBackend *addLanguageSheet READ addLanguageSheet CONSTANT)
+    /// The sheet that renames, moves or duplicates a key.
+    Q_PROPERTY(tallywick::KeySheetBackend *keySheet READ keySheet CONSTANT)
 
     /// The text editors behind the sheets' fields, and where the add sheet
     /// adds a key. The editor properties below are the sheet editors'.
@@ -238,6 +241,7 @@ public:
     AddSheetBackend *addSheet() const { return m_addSheet; }
     /// The backend of the sheet that adds a language.
     AddLanguageSheetBackend *addLanguageSheet() const { return m_addLanguageSheet; }
+    KeySheetBackend *keySheet() const { return m_keySheet; }
 
     Look *look() const { return m_look; }
     SheetEditors *sheetEditors() const { return m_sheetEditors; }
@@ -611,6 +615,8 @@ signals:
     void downloadSheetRequested();
     /// Raises the sheet that adds a language.
     void addLanguageSheetRequested();
+    /// The key sheet was filled for a key: the screen shows it.
+    void keySheetRequested();
     /// A folder with several namespaces is being opened: the page offers them.
     void namespaceChoiceRequested();
     void folderChanged();
@@ -641,7 +647,8 @@ private:
     EditSheetBackend *m_editSheet = new EditSheetBackend(m_document, m_sheetEditors, m_edits, this);
     AddSheetBackend *m_addSheet = new AddSheetBackend(m_document, m_sheetEditors, m_edits, this);
     AddLanguageSheetBackend *m_addLanguageSheet = new AddLanguageSheetBackend(m_sheetEditors, m_sets, this);
-    RowActions *m_rowActions = new RowActions(m_groupView, m_edits, this);
+    KeySheetBackend *m_keySheet = new KeySheetBackend(m_document, m_edits, this);
+    RowActions *m_rowActions = new RowActions(m_groupView, m_edits, m_keySheet, this);
     FileWatch *m_fileWatch = new FileWatch(m_document, m_groupView, m_edits, m_session, m_message, this);
     ListKeys *m_listKeys = new ListKeys(m_document, m_groupList, m_scrollKeeper, m_currentRow, m_groupView, m_edits, this);
     Recovery *m_recovery = new Recovery(m_document, m_edits, m_sets, this);

@@ -18,6 +18,32 @@ void NestedExpansion::setOpen(const QStringList &path, bool open)
     ++m_generation;
 }
 
+void NestedExpansion::move(const QStringList &from, const QStringList &to)
+{
+    const auto below = [](const QStringList &path, const QStringList &prefix) {
+        return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+    };
+    // What is left at `to` belonged to a key that is gone.
+    for (auto it = m_toggled.begin(); it != m_toggled.end();) {
+        if (below(*it, to))
+            it = m_toggled.erase(it);
+        else
+            ++it;
+    }
+    QList<QStringList> moved;
+    for (auto it = m_toggled.begin(); it != m_toggled.end();) {
+        if (below(*it, from)) {
+            moved << (to + it->mid(from.size()));
+            it = m_toggled.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QStringList &path : moved)
+        m_toggled.insert(path);
+    ++m_generation;
+}
+
 void NestedExpansion::setAll(bool open)
 {
     if (m_openByDefault == open && m_toggled.isEmpty())

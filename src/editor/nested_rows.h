@@ -41,6 +41,9 @@ public:
     void toggle(const QStringList &path) { setOpen(path, !isOpen(path)); }
     /// Every object open (or closed).
     void setAll(bool open);
+    /// The object at `from` and every object below it went to `to`: their
+    /// toggles go along.
+    void move(const QStringList &from, const QStringList &to);
 
 private:
     QSet<QStringList> m_toggled;

@@ -1,17 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "editor/row_actions.h"
 
+#include "document/key_path.h"
 #include "editor/edit_actions.h"
+#include "editor/key_sheet_backend.h"
 #include "editor/group_view.h"
 #include "editor/nested_rows.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace tallywick {
 
-RowActions::RowActions(GroupView *groups, EditActions *edits, QObject *parent)
+RowActions::RowActions(GroupView *groups, EditActions *edits, KeySheetBackend *keySheet, QObject *parent)
     : QObject(parent)
     , m_groups(groups)
     , m_edits(edits)
+    , m_keySheet(keySheet)
 {
+}
+
+void RowActions::askMenu(const QString &groupKey, const QStringList &keyPath, const QPointF &at)
+{
+    emit menuAsked(groupKey, keyPath, at);
+}
+
+void RowActions::changeKey(const QString &mode, const QString &groupKey, const QStringList &keyPath)
+{
+    m_keySheet->raiseFor(mode, groupKey, keyPath);
+}
+
+void RowActions::copyKeyPath(const QString &groupKey, const QStringList &keyPath)
+{
+    // Only a program with a screen has a clipboard.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(dottedPath(QStringList(groupKey) + keyPath));
 }
 
 void RowActions::toggleGroup(int groupIndex)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +10,12 @@ namespace tallywick {
 
 class EditActions;
 class GroupView;
+class KeySheetBackend;
 
 /// What a row of the group list can ask of the editor: open or close its
 /// group or object, raise the edit or add sheet for its key, delete its key,
-/// and the title of its path.
+/// rename, move, duplicate it or copy its path from its menu, and the title
+/// of its path.
 /// The rows get this and the look instead of the whole state, so that a row
 /// reaches nothing but its own actions; each call goes to the group view or
 /// the edits, as the state's handler of the same action does.
@@ -21,7 +24,7 @@ class RowActions : public QObject
     Q_OBJECT
 
 public:
-    RowActions(GroupView *groups, EditActions *edits, QObject *parent = nullptr);
+    RowActions(GroupView *groups, EditActions *edits, KeySheetBackend *keySheet, QObject *parent = nullptr);
 
     /// A tap on a group's header bar or strip.
     Q_INVOKABLE void toggleGroup(int groupIndex);
@@ -39,9 +42,23 @@ public:
     /// tells it; asked for only while the pointer is on the cell.
     Q_INVOKABLE QString pathTitle(const QString &groupKey, const QStringList &keyPath) const;
 
+    /// A right click on the row, or its menu button: the row's menu at
+    /// `at` (in the window's coordinates; at the list's middle when null).
+    Q_INVOKABLE void askMenu(const QString &groupKey, const QStringList &keyPath, const QPointF &at = QPointF());
+    /// "Rename…", "Move to…" or "Duplicate…" of the menu (`mode` "rename",
+    /// "move" or "duplicate"): the key sheet for the row's key.
+    Q_INVOKABLE void changeKey(const QString &mode, const QString &groupKey, const QStringList &keyPath);
+    /// "Copy key path": the keys from the top joined by ".", as code names
+    /// a text, on the clipboard.
+    Q_INVOKABLE void copyKeyPath(const QString &groupKey, const QStringList &keyPath);
+
+signals:
+    void menuAsked(const QString &groupKey, const QStringList &keyPath, const QPointF &at);
+
 private:
     GroupView *m_groups;
     EditActions *m_edits;
+    KeySheetBackend *m_keySheet;
 };
 
 } // namespace tallywick

@@ -14,6 +14,8 @@ target_sources(tallywick_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/add_sheet_backend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/add_language_sheet_backend.h
     ${CMAKE_CURRENT_LIST_DIR}/add_language_sheet_backend.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/key_sheet_backend.h
+    ${CMAKE_CURRENT_LIST_DIR}/key_sheet_backend.cpp
     ${CMAKE_CURRENT_LIST_DIR}/look.h
     ${CMAKE_CURRENT_LIST_DIR}/look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recent_sets.h

@@ -254,6 +254,25 @@ Item {
         function onAccepted() { body.listKeys.confirmDelete() }
         function onClosed() { body.focusList() }
     }
+
+    // A row's menu, built from its file at the first use as the question is.
+    Loader { id: rowMenu }
+
+    Connections {
+        target: body.rowActions
+        function onMenuAsked(groupKey, keyPath, at) {
+            if (!rowMenu.item)
+                rowMenu.setSource(Qt.resolvedUrl("RowMenu.qml"), { parent: body, actions: body.rowActions })
+            // From the keyboard (no point): over the middle of the list.
+            const point = at.x === 0 && at.y === 0 ? Qt.point(list.x + list.width / 3, list.y + list.height / 3)
+                                                   : body.mapFromItem(null, at.x, at.y)
+            rowMenu.item.showFor(groupKey, keyPath, point.x, point.y)
+        }
+    }
+    Connections {
+        target: rowMenu.item
+        function onClosed() { body.focusList() }
+    }
     Binding {
         target: body.keeper
         property: "bottomMargin"

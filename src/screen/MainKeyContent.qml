@@ -58,7 +58,13 @@ Item {
         MouseArea {
             objectName: "headerTapArea"
             anchors.fill: parent
-            onClicked: row.actions.toggleGroup(row.groupIndex)
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.RightButton)
+                    row.actions.askMenu(row.groupKey, [], mapToItem(null, mouse.x, mouse.y))
+                else
+                    row.actions.toggleGroup(row.groupIndex)
+            }
         }
         ActionButton {
             id: addString

@@ -13,6 +13,7 @@ Item {
     readonly property alias editor: editor
     readonly property bool sheetOpen: (downloadSheet.item?.opened ?? false) || (editSheet.item?.opened ?? false)
                                       || (addSheet.item?.opened ?? false) || (languageSheet.item?.opened ?? false)
+                                      || (keySheet.item?.opened ?? false)
 
     MyHomePageState {
         id: editor
@@ -196,6 +197,7 @@ Item {
     Loader { id: editSheet }
     Loader { id: addSheet }
     Loader { id: languageSheet }
+    Loader { id: keySheet }
 
     /// Builds the sheet of `loader` from `file` (in sheets/) unless it is
     /// built already, handing it the look and `properties`.
@@ -220,6 +222,10 @@ Item {
             addSheet.item.openSheet()
         }
         function onNamespaceChoiceRequested() { actions.offerNamespaces() }
+        function onKeySheetRequested() {
+            page.buildSheet(keySheet, "KeySheet.qml", { backend: editor.keySheet })
+            keySheet.item.openSheet()
+        }
         function onAddLanguageSheetRequested() {
             page.buildSheet(languageSheet, "AddLanguageSheet.qml", { backend: editor.addLanguageSheet })
             languageSheet.item.openSheet()
@@ -234,6 +240,10 @@ Item {
     }
     Connections {
         target: editSheet.item
+        function onClosed() { body.focusList() }
+    }
+    Connections {
+        target: keySheet.item
         function onClosed() { body.focusList() }
     }
 

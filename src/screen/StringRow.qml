@@ -86,11 +86,14 @@ Item {
         MouseArea {
             objectName: "rowTapArea"
             anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
             // A row leaving the list (its key path read undefined) takes no tap.
-            onClicked: {
+            onClicked: (mouse) => {
                 if (row.keyPath === undefined)
                     return
-                if (row.isObject)
+                if (mouse.button === Qt.RightButton)
+                    row.actions.askMenu(row.groupKey, row.keyPath, mapToItem(null, mouse.x, mouse.y))
+                else if (row.isObject)
                     row.actions.toggleNested(row.groupIndex, row.keyPath)
                 else
                     row.actions.edit(row.groupIndex, row.keyPath)
@@ -138,7 +141,8 @@ Item {
             Column {
                 anchors {
                     left: deleteButton.right; leftMargin: 12 * row.depth + (row.isObject ? 20 : 0)
-                    right: addInside.visible ? addInside.left : parent.right; rightMargin: 4
+                    right: menuButton.visible ? menuButton.left : addInside.visible ? addInside.left : parent.right
+                    rightMargin: 4
                     verticalCenter: parent.verticalCenter
                 }
                 Text {
@@ -160,6 +164,28 @@ Item {
                     elide: Text.ElideRight
                     color: "white"
                     font { italic: true; pixelSize: 10 }
+                }
+            }
+            // The row's menu, shown while the pointer is on the row.
+            Item {
+                id: menuButton
+                objectName: "rowMenuButton"
+                visible: hover.hovered
+                anchors { right: addInside.visible ? addInside.left : parent.right; top: parent.top; bottom: parent.bottom }
+                width: 22
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u22EE"
+                    color: menuArea.pressed ? row.look.buttonFill : "white"
+                    font { bold: true; pixelSize: 18 }
+                }
+                MouseArea {
+                    id: menuArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: if (row.keyPath !== undefined)
+                                   row.actions.askMenu(row.groupKey, row.keyPath, mapToItem(null, 0, height))
                 }
             }
             Item {

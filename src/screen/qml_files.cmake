@@ -21,6 +21,7 @@ list(APPEND TALLYWICK_QML_FILES
     ${CMAKE_CURRENT_LIST_DIR}/MainKeyContent.qml
     ${CMAKE_CURRENT_LIST_DIR}/StringRow.qml
     ${CMAKE_CURRENT_LIST_DIR}/DeleteQuestion.qml
+    ${CMAKE_CURRENT_LIST_DIR}/RowMenu.qml
     ${CMAKE_CURRENT_LIST_DIR}/NamespaceButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/RecentButton.qml
     ${CMAKE_CURRENT_LIST_DIR}/LanguageMenu.qml

@@ -147,6 +147,14 @@ struct AddSheetBackendForeign
     QML_UNCREATABLE("The add sheet's backend belongs to the editor state.")
 };
 
+struct KeySheetBackendForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tallywick::KeySheetBackend)
+    QML_NAMED_ELEMENT(KeySheetBackend)
+    QML_UNCREATABLE("The key sheet's backend belongs to the editor state.")
+};
+
 struct AddLanguageSheetBackendForeign
 {
     Q_GADGET
