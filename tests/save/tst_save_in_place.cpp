@@ -464,6 +464,65 @@ private slots:
         QCOMPARE(TempSet::read(b), QByteArray("{}"));
         QCOMPARE(compareWithDisk(a, outcome.stamps.at(0)), DiskState::Same);
     }
+
+    // A real set of thirty languages: an object renamed from its row's
+    // sheet and saved in place changes its key's line alone in every file
+    // that holds it; moved, it goes last into its new group; both undone
+    // and saved, every file is back to its original bytes.
+    void aRenamedObjectChangesOnlyItsKeysLine()
+    {
+        LoadSession session;
+        std::vector<Copied> files;
+        QStringList paths;
+        QStringList names = QDir(realData + QStringLiteral("/thirty")).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        names.removeOne(QStringLiteral("en.json"));
+        names.prepend(QStringLiteral("en.json"));
+        for (const QString &name : names) {
+            files.push_back(copyReal(session, QStringLiteral("thirty/") + name, name));
+            paths << files.back().path;
+        }
+        QCOMPARE(files.size(), std::size_t(30));
+        QVERIFY(session.open(paths));
+        session.state.setSaveInPlace(true);
+        QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
+        const auto save = [&] {
+            finished.clear();
+            session.state.save();
+            return waitSaved(session, finished) && finished.first().first().toBool();
+        };
+        const auto change = [&](const QString &mode, const QStringList &keys, const QString &typed) {
+            session.state.rowActions()->changeKey(mode, keys.first(), keys.mid(1));
+            session.state.keySheet()->field()->setText(typed);
+            return session.state.keySheet()->accept();
+        };
+
+        QVERIFY(change(QStringLiteral("rename"), {"imageExportDialog", "label"}, QStringLiteral("labels")));
+        QVERIFY(save());
+        int renamed = 0;
+        for (const Copied &file : files) {
+            const QByteArray now = TempSet::read(file.path);
+            if (!file.bytes.contains("    \"label\": {")) {
+                QCOMPARE(now, file.bytes);
+                continue;
+            }
+            QCOMPARE(changedLines(file.bytes, now), QStringList{QStringLiteral("    \"labels\": {")});
+            ++renamed;
+        }
+        QVERIFY(renamed > 20);
+
+        QVERIFY(change(QStringLiteral("move"), {"welcomeScreen", "app"}, QStringLiteral("buttons")));
+        QVERIFY(save());
+        const bj::object &reference = session.state.jsonContents()->front();
+        const bj::object &buttons = reference.at("buttons").as_object();
+        QCOMPARE((buttons.end() - 1)->key(), "app");
+        QVERIFY(!reference.at("welcomeScreen").as_object().contains("app"));
+
+        session.state.undo();
+        session.state.undo();
+        QVERIFY(save());
+        for (const Copied &file : files)
+            QCOMPARE(TempSet::read(file.path), file.bytes);
+    }
 };
 
 TALLYWICK_TEST_MAIN(TestSaveInPlace)
