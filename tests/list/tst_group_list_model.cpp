@@ -65,6 +65,7 @@ private slots:
     void deleteInCollapsedGroupShowsLaterWhenExpanded();
     void keysAndGroupsAddedElsewhereAppear();
     void textsAtTheTopComeAndGoWithTheirRowsAlone();
+    void movedKeysChangeTheirRowsAlone();
     void rejectedSetShowsNoGroups();
     void loadThroughTheDialogStartsCollapsed();
 
@@ -299,6 +300,41 @@ void GroupListModelTest::textsAtTheTopComeAndGoWithTheirRowsAlone()
     QCOMPARE(inserted[0][2].toInt(), 1);
     QCOMPARE(keysOfRows(), before);
     QCOMPARE(role(m, 1, GroupListModel::TextsRole).toStringList(), (QStringList{"2", "zwei"}));
+    QCOMPARE(reset.count(), 0);
+}
+
+void GroupListModelTest::movedKeysChangeTheirRowsAlone()
+{
+    m_state->commitLoadedSet(makeSet({"{\"a\": {\"x\": \"X\"}, \"t\": \"T\", \"b\": {\"y\": \"Y\", \"o\": {\"p\": \"P\"}}, \"c\": {\"z\": \"Z\"}}",
+                                      "{\"a\": {\"x\": \"iks\"}, \"t\": \"te\", \"b\": {\"y\": \"ypsilon\"}, \"c\": {}}"}));
+    m_state->groupView()->setAllGroupsExpanded(true);
+    GroupListModel &m = *model();
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    const auto keysOfRows = [&m] {
+        QStringList keys;
+        for (int row = 0; row < m.rowCount(); ++row) {
+            if (kindOf(m, row) != int(GroupListModel::StripRow))
+                keys << role(m, row, GroupListModel::GroupKeyRole).toString() + "/"
+                            + role(m, row, GroupListModel::KeyPathRole).toStringList().join(QLatin1Char('/'));
+        }
+        return keys;
+    };
+    const QStringList before = keysOfRows();
+    const auto change = [this](const QString &mode, const QStringList &keys, const QString &typed) {
+        m_state->rowActions()->changeKey(mode, keys.first(), keys.mid(1));
+        m_state->keySheet()->field()->setText(typed);
+        return m_state->keySheet()->accept();
+    };
+
+    QVERIFY(change(QStringLiteral("rename"), {"a"}, QStringLiteral("A")));
+    QVERIFY(change(QStringLiteral("rename"), {"t"}, QStringLiteral("T")));
+    QVERIFY(change(QStringLiteral("move"), {"b", "o"}, QStringLiteral("c")));
+    QVERIFY(change(QStringLiteral("rename"), {"b", "y"}, QStringLiteral("Y")));
+    // Each group: its header bar, its rows, the space below it.
+    QCOMPARE(keysOfRows(), (QStringList{"A/", "A/x", "A/", "T/", "b/", "b/Y", "b/", "c/", "c/z", "c/o", "c/o/p", "c/"}));
+    for (int i = 0; i < 4; ++i)
+        m_state->undo();
+    QCOMPARE(keysOfRows(), before);
     QCOMPARE(reset.count(), 0);
 }
 
