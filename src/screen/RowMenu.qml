@@ -24,7 +24,7 @@ Menu {
 
     MenuItem {
         objectName: "renameItem"
-        text: "Rename…\tF2"
+        text: "Rename…  (F2)"
         onTriggered: menu.actions.changeKey("rename", menu.groupKey, menu.keyPath)
     }
     MenuItem {
