@@ -213,6 +213,8 @@ const KeyStroke keyStrokes[] = {
     {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
     {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
     {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+    {Qt::Key_F2, Qt::NoModifier, "F2"},
+    {Qt::Key_Menu, Qt::NoModifier, "Menu"},
     {Qt::Key_Left, Qt::NoModifier, "Left"},
     {Qt::Key_Right, Qt::ShiftModifier, "Shift+Right"},
     {Qt::Key_Up, Qt::NoModifier, "Up"},
@@ -339,8 +341,10 @@ private:
     QString act()
     {
         const int roll = int(m_random.bounded(1000));
-        if (roll < 400)
+        if (roll < 380)
             return tap(false);
+        if (roll < 400)
+            return rightTap();
         if (roll < 430)
             return tap(true);
         if (roll < 480)
@@ -428,6 +432,16 @@ private:
         else
             QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, pixel(p));
         return QStringLiteral("%1 at %2,%3").arg(twice ? "double tap" : "tap").arg(p.x(), 0, 'f', 0).arg(p.y(), 0, 'f', 0);
+    }
+
+    // A right click: a row's menu, or nothing.
+    QString rightTap()
+    {
+        const std::optional<Target> target = randomTarget();
+        const QPointF p = target ? pointIn(target->rect) : anywhere();
+        QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, pixel(p));
+        return QStringLiteral("right tap at %1,%2").arg(p.x(), 0, 'f', 0).arg(p.y(), 0, 'f', 0)
+               + (target ? QStringLiteral(" on ") + describe(target->item) : QString());
     }
 
     QString tap(bool twice)
