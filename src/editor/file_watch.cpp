@@ -124,6 +124,15 @@ FileWatch::FileWatch(LanguageSet *document, GroupView *groups, EditActions *edit
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleDelay);
     connect(&m_settle, &QTimer::timeout, this, &FileWatch::look);
+    m_poll.setInterval(pollInterval);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        for (const QString &path : std::as_const(m_polled)) {
+            if (DiskStamp::of(path) != m_watched.value(path).stamp) {
+                eventSeen();
+                return;
+            }
+        }
+    });
 
     connect(m_document, &LanguageSet::filesChanged, this, &FileWatch::follow);
     connect(m_session, &FileSession::isLoadingChanged, this, &FileWatch::follow);
@@ -212,11 +221,21 @@ void FileWatch::follow()
         else
             it = m_watched.erase(it);
     }
-    // Files that join are taken as they are now: what the set holds of them
-    // was read from them.
+    // Files that join are taken as the load read them: one that changed
+    // since is looked at at once. A file without such a stamp (a language
+    // made here) is taken as it is now.
+    bool changedSinceRead = false;
     for (const QString &path : paths) {
-        if (!m_watched.contains(path))
-            m_watched.insert(path, {DiskStamp::of(path), false});
+        if (m_watched.contains(path))
+            continue;
+        const std::optional<FileStamp> read = m_readStamps ? m_readStamps(path) : std::nullopt;
+        DiskStamp stamp = DiskStamp::of(path);
+        if (read && read->valid()) {
+            const DiskStamp wasRead{true, read->device, read->inode, read->size, read->modifiedNs};
+            changedSinceRead = changedSinceRead || wasRead != stamp;
+            stamp = wasRead;
+        }
+        m_watched.insert(path, {stamp, false});
     }
 
     if (!m_watcher && paths.isEmpty())
@@ -237,8 +256,15 @@ void FileWatch::follow()
     // again, is a new file that the file's own watch does not follow.
     // Through a symbolic link, the folder of the file it leads to is where
     // the file is replaced.
+    // A path that Qt cannot spell (bytes that are not UTF-8) cannot be
+    // watched: such files are looked at every pollInterval instead.
     QStringList folders;
+    m_polled.clear();
     for (const QString &path : paths) {
+        if (!qtNamesPath(path)) {
+            m_polled << path;
+            continue;
+        }
         arm(path, false);
         const QFileInfo info(path);
         const QString target = info.canonicalFilePath();
@@ -249,9 +275,15 @@ void FileWatch::follow()
     }
     if (!folders.isEmpty())
         m_watcher->addPaths(folders);
+    if (m_polled.isEmpty())
+        m_poll.stop();
+    else
+        m_poll.start();
     if (paths.isEmpty())
         m_settle.stop();
     updateMissing(false);
+    if (changedSinceRead)
+        eventSeen();
 }
 
 void FileWatch::arm(const QString &path, bool replaced)

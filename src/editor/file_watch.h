@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "save/file_stamp.h"
+
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -93,6 +95,13 @@ public:
     /// stand at another index then).
     using PlaceKeeper = std::function<std::function<void()>()>;
     void setPlaceKeeper(PlaceKeeper keeper) { m_placeKeeper = std::move(keeper); }
+    /// What the load read of a file, when it read it: a file that changed
+    /// between that read and the start of its watch is news all the same.
+    using ReadStamps = std::function<std::optional<FileStamp>(const QString &path)>;
+    void setReadStamps(ReadStamps stamps) { m_readStamps = std::move(stamps); }
+    /// How often files that the system's watch cannot follow (a name that
+    /// is not UTF-8, which it cannot spell) are looked at, in ms.
+    static constexpr int pollInterval = 1000;
 
 signals:
     /// The watch has looked at the files and done what it found (read
@@ -155,6 +164,10 @@ private:
     std::shared_ptr<LoadControl> m_readControl;
     std::optional<Question> m_question;
     PlaceKeeper m_placeKeeper;
+    ReadStamps m_readStamps;
+    /// Files the system's watch cannot follow, looked at every pollInterval.
+    QStringList m_polled;
+    QTimer m_poll;
 };
 
 } // namespace tallywick

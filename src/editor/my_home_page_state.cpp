@@ -63,6 +63,10 @@ MyHomePageState::MyHomePageState(QObject *parent)
     // read again is the one a save over it compares with.
     connect(m_sets, &SetActions::wroteInPlace, m_fileWatch, &FileWatch::noteWritten);
     connect(m_fileWatch, &FileWatch::reloaded, m_sets, &SetActions::noteReadAgain);
+    m_fileWatch->setReadStamps([this](const QString &path) -> std::optional<FileStamp> {
+        const std::optional<FileFacts> facts = m_sets->factsOf(path);
+        return facts ? std::optional<FileStamp>(facts->stamp) : std::nullopt;
+    });
     m_fileWatch->setPlaceKeeper([this] {
         const GroupListModel::Anchor top = m_groupList->anchorAt(m_scrollKeeper->offset());
         return std::function<void()>([this, top] {

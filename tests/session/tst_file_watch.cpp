@@ -8,6 +8,11 @@
 #include "sheet_set.h"
 #include "test_main.h"
 
+#include "files/native_path.h"
+#include "save/file_stamp.h"
+
+#include <sys/stat.h>
+
 #include <boost/json/parse.hpp>
 
 #include <cstdio>
@@ -81,6 +86,8 @@ private slots:
     void aFileThatNoLongerFitsLeavesTheSetAsItWas();
     void theEditorsOwnWritesAndUnchangedFilesChangeNothing();
     void aSaveInPlaceTakesAFileReadAgainAsItsOwn();
+    void aFileNamedByBytesThatAreNotUtf8IsFollowed();
+    void aChangeBeforeTheWatchBeganIsReadAgain();
 };
 
 void FileWatchTest::aFileChangedOnDiskIsReadAgainInPlace_data()
@@ -424,6 +431,58 @@ void FileWatchTest::aSaveInPlaceTakesAFileReadAgainAsItsOwn()
     lookNow(watch);
     QCOMPARE(reloaded.count(), 0);
     QVERIFY2(!state.message()->text().contains(QStringLiteral("changed on disk")), qPrintable(state.message()->text()));
+}
+
+void FileWatchTest::aFileNamedByBytesThatAreNotUtf8IsFollowed()
+{
+    // The system's watch cannot spell "d\xE9.json"; the file is looked at
+    // on a timer instead, whether written in place or replaced.
+    SheetSet set;
+    const QString name = tallywick::pathFromNative(QByteArrayView("d\xE9.json"));
+    set.openPaths({set.folder.write(QStringLiteral("en.json"), en), set.folder.write(name, de)});
+    FileWatch *watch = set.state.fileWatch();
+    QSignalSpy reloaded(watch, &FileWatch::reloaded);
+
+    const QByteArray theirs = R"({"g": {"a": "Ad2", "b": "Bd"}, "h": {"c": "Cd"}})";
+    set.folder.write(name, theirs);
+    QVERIFY(waitForReload(reloaded));
+    QCOMPARE(reloaded.first().first().toStringList(), QStringList{set.state.files().at(1)});
+    QCOMPARE(set.content(1), compact(theirs));
+
+    reloaded.clear();
+    const QByteArray later = R"({"g": {"a": "Ad3", "b": "Bd"}, "h": {"c": "Cd"}})";
+    const QString fresh = set.folder.write(QStringLiteral("fresh.json"), later);
+    QCOMPARE(std::rename(tallywick::nativePath(fresh).constData(), tallywick::nativePath(set.state.files().at(1)).constData()), 0);
+    QVERIFY(waitForReload(reloaded));
+    QCOMPARE(set.content(1), compact(later));
+}
+
+void FileWatchTest::aChangeBeforeTheWatchBeganIsReadAgain()
+{
+    // de.json changes after the load read it and before the watch began:
+    // the watch starts from what was read, so it reads the file again.
+    SheetSet set;
+    const QString enPath = set.folder.write(QStringLiteral("en.json"), en);
+    const QString dePath = set.folder.write(QStringLiteral("de.json"), de);
+    struct stat info {};
+    QCOMPARE(::stat(tallywick::nativePath(dePath).constData(), &info), 0);
+    const tallywick::FileStamp read = tallywick::FileStamp::of(info, 0);
+    const QByteArray theirs = R"({"g": {"a": "Ad2", "b": "Bd"}, "h": {"c": "Cd"}})";
+    bool changed = false;
+    FileWatch *watch = set.state.fileWatch();
+    watch->setReadStamps([&](const QString &path) -> std::optional<tallywick::FileStamp> {
+        if (path != dePath)
+            return std::nullopt;
+        if (!std::exchange(changed, true))
+            change(dePath, theirs, true);
+        return read;
+    });
+    QSignalSpy reloaded(watch, &FileWatch::reloaded);
+    set.openPaths({enPath, dePath});
+    QVERIFY(changed);
+    QVERIFY(waitForReload(reloaded));
+    QCOMPARE(set.content(1), compact(theirs));
+    QVERIFY(!set.state.hasUnsavedChanges());
 }
 
 TALLYWICK_TEST_MAIN(FileWatchTest)
