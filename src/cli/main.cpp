@@ -116,6 +116,29 @@ bool loaded(const QStringList &args, LoadResult *result)
     return true;
 }
 
+// A file named twice ("en.json *.json" puts the reference first and names
+// it again) is one file: it is renamed once, as its first name, where a
+// second write in place would find it changed since it was read.
+void dropFilesNamedAgain(LoadResult *result)
+{
+    LoadedSet &set = result->set;
+    std::set<std::pair<quint64, quint64>> seen;
+    QStringList paths;
+    for (qsizetype i = 0; i < set.files.size();) {
+        const FileStamp &stamp = result->facts[std::size_t(i)].stamp;
+        const bool again = stamp.valid() ? !seen.insert({stamp.device, stamp.inode}).second : paths.contains(set.files[i]);
+        paths << set.files[i];
+        if (!again) {
+            ++i;
+            continue;
+        }
+        set.files.removeAt(i);
+        set.fileNames.removeAt(i);
+        set.contents.erase(set.contents.begin() + i);
+        result->facts.erase(result->facts.begin() + i);
+    }
+}
+
 // rename [--in-place] FROM TO FILE...: the document's own move, in every
 // file at once. Nothing is written unless the move is made; in place, a
 // file that does not hold FROM is left alone, while the ".1.json" way
@@ -127,6 +150,7 @@ int renameKey(const QString &fromText, const QString &toText, const QStringList 
         return Error;
     // A set whose groups differ is renamed too: the move follows keys, not
     // group positions, and a lagging set is where a rename is often wanted.
+    dropFilesNamedAgain(&result);
 
     const auto refuse = [](const QString &reason) {
         console::print(console::Stream::Err, QStringLiteral("Cannot rename: %1").arg(json::escapedForMessage(reason)));

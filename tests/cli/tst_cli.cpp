@@ -842,6 +842,23 @@ private slots:
         QCOMPARE(inodeOf(paths[2]), untouched);
     }
 
+    // "en.json *.json" names the reference twice: each file is renamed
+    // once, whatever name (or link) it is given again by.
+    void renameInPlaceOfAFileNamedTwice()
+    {
+        TempSet folder;
+        const QString en = folder.write(QStringLiteral("en.json"), "{\n  \"g\": {\n    \"a\": \"A\"\n  }\n}\n");
+        const QString de = folder.write(QStringLiteral("de.json"), "{\n  \"g\": {\n    \"a\": \"B\"\n  }\n}\n");
+        const QString link = folder.path() + QStringLiteral("/link.json");
+        QVERIFY(QFile::link(de, link));
+        const Run run = cli({QStringLiteral("rename"), QStringLiteral("--in-place"), QStringLiteral("g.a"), QStringLiteral("g.b"), en, de, en, link});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(TempSet::read(en), QByteArray("{\n  \"g\": {\n    \"b\": \"A\"\n  }\n}\n"));
+        QCOMPARE(TempSet::read(de), QByteArray("{\n  \"g\": {\n    \"b\": \"B\"\n  }\n}\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
     // A rename that cannot be made writes nothing, either way, and says why.
     void renameRefused_data()
     {
