@@ -148,9 +148,9 @@ int renameKey(const QString &fromText, const QString &toText, const QStringList 
     LoadResult result;
     if (!loaded(args, &result))
         return Error;
+    dropFilesNamedAgain(&result);
     // A set whose groups differ is renamed too: the move follows keys, not
     // group positions, and a lagging set is where a rename is often wanted.
-    dropFilesNamedAgain(&result);
 
     const auto refuse = [](const QString &reason) {
         console::print(console::Stream::Err, QStringLiteral("Cannot rename: %1").arg(json::escapedForMessage(reason)));
@@ -199,7 +199,12 @@ int renameKey(const QString &fromText, const QString &toText, const QStringList 
         saved = saveAll(files, contents);
     }
     if (saved.status != SaveOutcome::Status::Saved) {
-        console::print(console::Stream::Err, saved.error.text());
+        QString message = saved.error.text();
+        if (saved.written == 1)
+            message += QStringLiteral(" (the file before it was written)");
+        else if (saved.written > 1)
+            message += QStringLiteral(" (the %1 files before it were written)").arg(saved.written);
+        console::print(console::Stream::Err, message);
         return Error;
     }
     return Matched;

@@ -859,6 +859,21 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
     }
 
+    // A write that fails stops the rename at that file and says which files
+    // before it were written.
+    void renameStopsAtAFailedWrite()
+    {
+        TempSet folder;
+        const QString en = folder.write(QStringLiteral("en.json"), R"({"g": {"a": "A"}})");
+        const QString de = folder.write(QStringLiteral("de.json"), R"({"g": {"a": "B"}})");
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("de.json.1.json")));
+        const Run run = cli({QStringLiteral("rename"), QStringLiteral("g.a"), QStringLiteral("g.b"), en, de});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("Cannot save %1: ").arg(savePathFor(de))), qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(QStringLiteral(" (the file before it was written)\n")), qPrintable(run.err));
+        QVERIFY(QFile::exists(savePathFor(en)));
+    }
+
     // A rename that cannot be made writes nothing, either way, and says why.
     void renameRefused_data()
     {
