@@ -862,6 +862,19 @@ EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
         if (valueInTheWay(contents[i], json::view(toGroup), toKeys))
             return refuse(QStringLiteral("%1 holds a value that is no object on the way to \"%2\"").arg(name(i), toTitle));
     }
+    // At the top the reference decides what the key is: where it takes a
+    // group there, a file whose value is no group could not be opened again.
+    if (toKeys.views.empty() && !fromKeys.views.empty() && holding.front() == 0) {
+        const boost::json::value *decides = valueAtPlace(contents.front(), json::view(fromGroup), fromKeys);
+        for (const std::size_t i : holding) {
+            const boost::json::value *value = valueAtPlace(contents[i], json::view(fromGroup), fromKeys);
+            if (!isGroupValue(*decides) || isGroupValue(*value))
+                continue;
+            QString reason;
+            groupValueFault(boost::json::object{{json::view(toGroup), *decides}}, boost::json::object{{json::view(toGroup), *value}}, &reason);
+            return refuse(QStringLiteral("%1 cannot take \"%2\" to the top: %3").arg(name(i), fromTitle, reason));
+        }
+    }
 
     // Within one object the key keeps its place; the reference's order
     // places it in the other files when it goes elsewhere.

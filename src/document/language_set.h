@@ -173,7 +173,9 @@ public:
     /// file lacks are made where the reference's order puts them. Refused,
     /// changing nothing, where `to` is blank, is held by any file, lies
     /// inside `from`, or meets a value of another kind on the way in a file
-    /// that holds `from`; and where no file holds `from`.
+    /// that holds `from`; where a key goes to the top that the reference
+    /// holds as a group while a file holds a text or another value there (the
+    /// file could not be opened again); and where no file holds `from`.
     EditResult moveKey(const KeyRef &from, const KeyRef &to, bool copy = false);
     /// Whether any file holds a value at `place`.
     bool holds(const KeyRef &place) const;

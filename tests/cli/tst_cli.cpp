@@ -190,6 +190,33 @@ QByteArrayList randomSet(quint32 seed)
     return texts;
 }
 
+// Node's text of `json`: JSON.stringify(JSON.parse(json), null, 4), through
+// a file in `folder`.
+QByteArray nodeText(TempSet &folder, const QByteArray &json, QString *error)
+{
+    return nodeIndented(folder.write(QStringLiteral("oracle.json"), json), error);
+}
+
+// Node's 4-space text in another indent, line end and final line end, as a
+// file kept in node's layout with its own indent holds it.
+QByteArray inLayout(const QByteArray &nodeText, const QByteArray &indent, bool crlf, bool finalLineEnd)
+{
+    QByteArrayList lines = nodeText.split('\n');
+    for (QByteArray &line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks] == ' ')
+            ++blanks;
+        line = indent.repeated(blanks / 4) + line.mid(blanks);
+    }
+    return lines.join(crlf ? "\r\n" : "\n") + (finalLineEnd ? (crlf ? "\r\n" : "\n") : "");
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -521,6 +548,10 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"fix", "a.json"} << "tallywick-cli: unknown command \"fix\"";
         QTest::newRow("no files") << QStringList{"check"} << emptyPickMessage;
         QTest::newRow("status of no files") << QStringList{"status"} << emptyPickMessage;
+        QTest::newRow("rename of no files") << QStringList{"rename", "a", "b"} << emptyPickMessage;
+        QTest::newRow("rename without a target") << QStringList{"rename", "--in-place", "a"} << "tallywick-cli: rename needs FROM, TO and the files";
+        QTest::newRow("rename with an unknown option") << QStringList{"rename", "--inplace", "a", "b", "c.json"}
+                                                       << "tallywick-cli: unknown option \"--inplace\"";
     }
     void usageErrors()
     {
@@ -659,6 +690,300 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(QStringLiteral("Cannot save %1: ").arg(savePathFor(c))), qPrintable(run.err));
         QVERIFY(QFile::exists(savePathFor(a)));
+    }
+
+    // rename in the ".1.json" way: every file is written as format writes
+    // it, each holding what node makes of the content the move leaves.
+    void renameWritesEveryFile_data()
+    {
+        QTest::addColumn<QByteArray>("en");
+        QTest::addColumn<QByteArray>("de");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QByteArray>("enAfter");
+        QTest::addColumn<QByteArray>("deAfter");
+
+        QTest::newRow("a text renamed keeps its place in each file")
+            << QByteArray(R"({"g": {"a": "A", "b": "B", "c": "C"}})") << QByteArray(R"({"g": {"b": "Bd", "a": "Ad"}})") << "g.b" << "g.x"
+            << QByteArray(R"({"g": {"a": "A", "x": "B", "c": "C"}})") << QByteArray(R"({"g": {"x": "Bd", "a": "Ad"}})");
+        QTest::newRow("an object renamed")
+            << QByteArray(R"({"g": {"o": {"k": "K", "l": {"m": "M"}}, "z": "Z"}})") << QByteArray(R"({"g": {"z": "Zd", "o": {"k": "Kd"}}})")
+            << "g.o" << "g.p" << QByteArray(R"({"g": {"p": {"k": "K", "l": {"m": "M"}}, "z": "Z"}})")
+            << QByteArray(R"({"g": {"z": "Zd", "p": {"k": "Kd"}}})");
+        QTest::newRow("a group renamed")
+            << QByteArray(R"({"g": {"a": "A"}, "h": {"c": "C"}})") << QByteArray(R"({"g": {"a": "Ad"}, "h": {}})") << "h" << "i"
+            << QByteArray(R"({"g": {"a": "A"}, "i": {"c": "C"}})") << QByteArray(R"({"g": {"a": "Ad"}, "i": {}})");
+        QTest::newRow("a text at the top renamed")
+            << QByteArray(R"({"Open": "Open", "Save": "Save"})") << QByteArray(R"({"Save": "Speichern", "Open": "Öffnen"})") << "Open"
+            << "Open file" << QByteArray(R"({"Open file": "Open", "Save": "Save"})")
+            << QByteArray(R"({"Save": "Speichern", "Open file": "Öffnen"})");
+        QTest::newRow("a text moved into a level a file lacks, where the first file's order puts it")
+            << QByteArray(R"({"g": {"a": "A", "m": {"x": "X"}, "z": "Z"}})") << QByteArray(R"({"g": {"z": "Zd", "a": "Ad"}})") << "g.a"
+            << "g.m.a" << QByteArray(R"({"g": {"m": {"x": "X", "a": "A"}, "z": "Z"}})")
+            << QByteArray(R"({"g": {"m": {"a": "Ad"}, "z": "Zd"}})");
+        QTest::newRow("an object moved into another group goes last")
+            << QByteArray(R"({"g": {"o": {"k": "K"}, "a": "A"}, "h": {"c": "C"}})") << QByteArray(R"({"g": {"o": {"k": "Kd"}}, "h": {"c": "Cd"}})")
+            << "g.o" << "h.o" << QByteArray(R"({"g": {"a": "A"}, "h": {"c": "C", "o": {"k": "K"}}})")
+            << QByteArray(R"({"g": {}, "h": {"c": "Cd", "o": {"k": "Kd"}}})");
+        QTest::newRow("a group moved into another group")
+            << QByteArray(R"({"g": {"a": "A"}, "h": {"c": "C"}, "i": ""})") << QByteArray(R"({"g": {"a": "Ad"}, "h": {"c": "Cd"}, "i": []})")
+            << "h" << "g.h" << QByteArray(R"({"g": {"a": "A", "h": {"c": "C"}}, "i": ""})")
+            << QByteArray(R"({"g": {"a": "Ad", "h": {"c": "Cd"}}, "i": []})");
+        QTest::newRow("an object moved to the top becomes a group")
+            << QByteArray(R"({"g": {"m": {"x": "X"}, "a": "A"}})") << QByteArray(R"({"g": {"a": "Ad", "m": {"x": "Xd"}}})") << "g.m" << "m"
+            << QByteArray(R"({"g": {"a": "A"}, "m": {"x": "X"}})") << QByteArray(R"({"g": {"a": "Ad"}, "m": {"x": "Xd"}})");
+        QTest::newRow("a file that lacks the key is written as it was")
+            << QByteArray(R"({"g": {"a": "A"}})") << QByteArray(R"({"g": {"b": "Bd"}})") << "g.a" << "g.c"
+            << QByteArray(R"({"g": {"c": "A"}})") << QByteArray(R"({"g": {"b": "Bd"}})");
+        QTest::newRow("a key that holds a dot, as a JSON array")
+            << QByteArray(R"({"g": {"v1.2": "A", "b": "B"}})") << QByteArray(R"({"g": {"b": "Bd", "v1.2": "Ad"}})") << R"(["g", "v1.2"])"
+            << R"(["g", "v1.3"])" << QByteArray(R"({"g": {"v1.3": "A", "b": "B"}})") << QByteArray(R"({"g": {"b": "Bd", "v1.3": "Ad"}})");
+        QTest::newRow("an empty key, as a JSON array")
+            << QByteArray(R"({"g": {"": "E", "b": "B"}})") << QByteArray(R"({"g": {"b": "Bd", "": "Ed"}})") << R"(["g", ""])" << "g.e"
+            << QByteArray(R"({"g": {"e": "E", "b": "B"}})") << QByteArray(R"({"g": {"b": "Bd", "e": "Ed"}})");
+        QTest::newRow("a set whose groups differ")
+            << QByteArray(R"({"g": {"a": "A"}, "h": {"b": "B"}})") << QByteArray(R"({"g": {"a": "Ad"}})") << "h.b" << "g.b"
+            << QByteArray(R"({"g": {"a": "A", "b": "B"}, "h": {}})") << QByteArray(R"({"g": {"a": "Ad"}})");
+    }
+    void renameWritesEveryFile()
+    {
+        QFETCH(QByteArray, en);
+        QFETCH(QByteArray, de);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QByteArray, enAfter);
+        QFETCH(QByteArray, deAfter);
+        TempSet folder;
+        const QStringList paths = {folder.write(QStringLiteral("en.json"), en), folder.write(QStringLiteral("de.json"), de)};
+
+        const Run run = cli(QStringList{QStringLiteral("rename"), from, to} + paths);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QByteArrayList before{en, de};
+        const QByteArrayList after{enAfter, deAfter};
+        for (int i = 0; i < paths.size(); ++i) {
+            QCOMPARE(TempSet::read(paths[i]), before[i]);
+            QString error;
+            const QByteArray expected = nodeText(folder, after[i], &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(TempSet::read(savePathFor(paths[i])), expected);
+        }
+    }
+
+    // In place, each file that held the key is written over in its own
+    // layout: a rename changes the key's line and no other, a move what
+    // node writes in that layout; a file that does not hold the key is not
+    // written at all.
+    void renameInPlaceKeepsTheLayout_data()
+    {
+        QTest::addColumn<QByteArray>("indent");
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<bool>("finalLineEnd");
+        QTest::newRow("two spaces, LF, a final line end") << QByteArray("  ") << false << true;
+        QTest::newRow("a tab, CR LF, no final line end") << QByteArray("\t") << true << false;
+        QTest::newRow("four spaces, CR LF, a final line end") << QByteArray("    ") << true << true;
+    }
+    void renameInPlaceKeepsTheLayout()
+    {
+        QFETCH(QByteArray, indent);
+        QFETCH(bool, crlf);
+        QFETCH(bool, finalLineEnd);
+        const QByteArrayList contents = {
+            R"({"APP": {"MENU": {"OPEN": "Open", "SAVE": "Save {{ name }}"}, "TITLE": "T \u00e9\t"}, "X": {"Y": "y"}})",
+            R"({"APP": {"TITLE": "Titel", "MENU": {"SAVE": "Speichern", "OPEN": "Öffnen"}}, "X": {}})",
+            R"({"APP": {"TITLE": "Titre"}, "X": {}})",
+        };
+        TempSet folder;
+        QStringList paths;
+        QByteArrayList texts;
+        for (int i = 0; i < contents.size(); ++i) {
+            QString error;
+            texts << inLayout(nodeText(folder, contents[i], &error), indent, crlf, finalLineEnd);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            paths << folder.write(QStringLiteral("lang%1.json").arg(i), texts.last());
+        }
+        const ino_t untouched = inodeOf(paths[2]);
+
+        Run run = cli(QStringList{QStringLiteral("rename"), QStringLiteral("--in-place"), QStringLiteral("APP.MENU.OPEN"),
+                                  QStringLiteral("APP.MENU.OPEN_FILE")} + paths);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(texts[i].count("\"OPEN\": "), 1);
+            QCOMPARE(TempSet::read(paths[i]), QByteArray(texts[i]).replace("\"OPEN\": ", "\"OPEN_FILE\": "));
+            QVERIFY(!QFile::exists(savePathFor(paths[i])));
+        }
+        QCOMPARE(TempSet::read(paths[2]), texts[2]);
+        QCOMPARE(inodeOf(paths[2]), untouched);
+
+        // And back: the files are the bytes they were.
+        run = cli(QStringList{QStringLiteral("rename"), QStringLiteral("--in-place"), QStringLiteral("APP.MENU.OPEN_FILE"),
+                              QStringLiteral("APP.MENU.OPEN")} + paths);
+        QCOMPARE(run.exitCode, 0);
+        for (int i = 0; i < paths.size(); ++i)
+            QCOMPARE(TempSet::read(paths[i]), texts[i]);
+
+        // A move: the object goes last in X, in each file's layout.
+        run = cli(QStringList{QStringLiteral("rename"), QStringLiteral("--in-place"), QStringLiteral("--"), QStringLiteral("APP.MENU"),
+                              QStringLiteral("X.MENU")} + paths);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QByteArrayList moved = {
+            R"({"APP": {"TITLE": "T \u00e9\t"}, "X": {"Y": "y", "MENU": {"OPEN": "Open", "SAVE": "Save {{ name }}"}}})",
+            R"({"APP": {"TITLE": "Titel"}, "X": {"MENU": {"SAVE": "Speichern", "OPEN": "Öffnen"}}})",
+        };
+        for (int i = 0; i < moved.size(); ++i) {
+            QString error;
+            const QByteArray expected = inLayout(nodeText(folder, moved[i], &error), indent, crlf, finalLineEnd);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(TempSet::read(paths[i]), expected);
+        }
+        QCOMPARE(inodeOf(paths[2]), untouched);
+    }
+
+    // "en.json *.json" names the reference twice: each file is renamed
+    // once, whatever name (or link) it is given again by.
+    void renameInPlaceOfAFileNamedTwice()
+    {
+        TempSet folder;
+        const QString en = folder.write(QStringLiteral("en.json"), "{\n  \"g\": {\n    \"a\": \"A\"\n  }\n}\n");
+        const QString de = folder.write(QStringLiteral("de.json"), "{\n  \"g\": {\n    \"a\": \"B\"\n  }\n}\n");
+        const QString link = folder.path() + QStringLiteral("/link.json");
+        QVERIFY(QFile::link(de, link));
+        const Run run = cli({QStringLiteral("rename"), QStringLiteral("--in-place"), QStringLiteral("g.a"), QStringLiteral("g.b"), en, de, en, link});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(TempSet::read(en), QByteArray("{\n  \"g\": {\n    \"b\": \"A\"\n  }\n}\n"));
+        QCOMPARE(TempSet::read(de), QByteArray("{\n  \"g\": {\n    \"b\": \"B\"\n  }\n}\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // A write that fails stops the rename at that file and says which files
+    // before it were written.
+    void renameStopsAtAFailedWrite()
+    {
+        TempSet folder;
+        const QString en = folder.write(QStringLiteral("en.json"), R"({"g": {"a": "A"}})");
+        const QString de = folder.write(QStringLiteral("de.json"), R"({"g": {"a": "B"}})");
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("de.json.1.json")));
+        const Run run = cli({QStringLiteral("rename"), QStringLiteral("g.a"), QStringLiteral("g.b"), en, de});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("Cannot save %1: ").arg(savePathFor(de))), qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(QStringLiteral(" (the file before it was written)\n")), qPrintable(run.err));
+        QVERIFY(QFile::exists(savePathFor(en)));
+    }
+
+    // A rename that cannot be made writes nothing, either way, and says why.
+    void renameRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QByteArray>("second"); // the second file's text; the first is the same in every row
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err"); // %1: the first file's path, %2: the second's
+
+        const QByteArray de = R"({"g": {"a": "Ad", "only": "O"}, "h": {"c": 3}})";
+        QTest::newRow("the target in a translation") << "g.a" << "g.only" << de << 2
+                                                     << "Cannot rename: %2 already holds \"g › only\"\n";
+        QTest::newRow("the target in the first file") << "g.a" << "g.b" << de << 2 << "Cannot rename: %1 already holds \"g › b\"\n";
+        QTest::newRow("the target inside the key") << "g" << "g.x" << de << 2 << "Cannot rename: \"g\" cannot go inside itself\n";
+        QTest::newRow("a value on the way") << "g.a" << "h.c.a" << de << 2
+                                            << "Cannot rename: %2 holds a value that is no object on the way to \"h › c › a\"\n";
+        QTest::newRow("a blank key") << "g.a" << R"(["g", " "])" << de << 2 << "Cannot rename: Type a key\n";
+        QTest::newRow("an ambiguous dotted path") << "g.a" << "h.d.e" << QByteArray(R"({"g": {}, "h": {"d.e": "x"}})") << 2
+                                                  << "Cannot rename: \"h.d.e\" is ambiguous: a key on the way holds a \".\"; write the "
+                                                     "path as a JSON array of keys\n";
+        QTest::newRow("a JSON array that is no path") << R"(["g", 1])" << "g.z" << de << 2
+                                                      << "Cannot rename: \"[\"g\", 1]\" is not a key path: write keys joined by \".\", "
+                                                         "or a JSON array of keys\n";
+        QTest::newRow("broken JSON") << R"(["g")" << "g.z" << de << 2
+                                     << "Cannot rename: \"[\"g\"\" is not a key path: write keys joined by \".\", or a JSON array of keys\n";
+        QTest::newRow("an empty key in a dotted path") << "g..a" << "g.z" << de << 2
+                                                       << "Cannot rename: \"g..a\" has an empty key: write a key that is empty or holds a "
+                                                          "\".\" as a JSON array of keys\n";
+        QTest::newRow("a file that does not load") << "g.a" << "g.z" << QByteArray(R"({"g": 3})") << 2
+                                                   << "Cannot load %2: line 1, column 7: the group \"g\" holds a number; a group must be "
+                                                      "an object, an empty string or an empty array\n";
+        QTest::newRow("the key in no file") << "g.nope" << "g.z" << de << 1 << "g.nope is in none of the files; nothing was written\n";
+        QTest::newRow("the key in no file, the target taken") << "g.nope" << "g.b" << de << 1
+                                                              << "g.nope is in none of the files; nothing was written\n";
+    }
+    void renameRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QByteArray, second);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        const QByteArray first = R"({"g": {"a": "A", "b": "B"}, "h": {}})";
+        for (const bool inPlace : {false, true}) {
+            TempSet folder;
+            const QStringList paths = {folder.write(QStringLiteral("en.json"), first), folder.write(QStringLiteral("de.json"), second)};
+            QStringList args{QStringLiteral("rename")};
+            if (inPlace)
+                args << QStringLiteral("--in-place");
+            const Run run = cli(args + QStringList{from, to} + paths);
+            QCOMPARE(run.exitCode, exitCode);
+            QCOMPARE(run.err, QString(err).replace("%1", paths[0]).replace("%2", paths[1]));
+            QCOMPARE(run.out, QString());
+            QCOMPARE(TempSet::read(paths[0]), first);
+            QCOMPARE(TempSet::read(paths[1]), second);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"de.json", "en.json"}));
+        }
+    }
+
+    // The largest real set, in place: a nested object renamed changes its
+    // key's line in each file and nothing else, and renamed back gives the
+    // files' bytes again; moved into another group, each file is what node
+    // makes of the same move in the file's own indent and final line end.
+    void renameInTheNestedRealSet()
+    {
+        const QString source = QStringLiteral(TALLYWICK_TEST_DATA "/real/nested");
+        const QStringList names = QDir(source).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 8);
+        TempSet folder;
+        QStringList paths;
+        QByteArrayList texts;
+        for (const QString &name : names) {
+            texts << TempSet::read(source + u'/' + name);
+            paths << folder.write(name, texts.last());
+        }
+        const auto renamed = [&](const char *from, const char *to) {
+            return cli(QStringList{QStringLiteral("rename"), QStringLiteral("--in-place"), QLatin1String(from), QLatin1String(to)} + paths);
+        };
+
+        Run run = renamed("authorization.oauth", "authorization.oauth_2");
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        for (int i = 0; i < paths.size(); ++i) {
+            QCOMPARE(texts[i].count("\"oauth\": {"), 1);
+            QCOMPARE(TempSet::read(paths[i]), QByteArray(texts[i]).replace("\"oauth\": {", "\"oauth_2\": {"));
+        }
+        QCOMPARE(renamed("authorization.oauth_2", "authorization.oauth").exitCode, 0);
+        for (int i = 0; i < paths.size(); ++i)
+            QCOMPARE(TempSet::read(paths[i]), texts[i]);
+
+        run = renamed("authorization.digest", "auth.digest");
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        QVERIFY2(!node.isEmpty(), "node is not installed (scripts/deps.sh installs it)");
+        for (int i = 0; i < paths.size(); ++i) {
+            QProcess process;
+            process.start(node, {QStringLiteral("-e"),
+                                 QStringLiteral("const text = require('fs').readFileSync(process.argv[1], 'utf8');"
+                                                "const o = JSON.parse(text);"
+                                                "const digest = o.authorization.digest;"
+                                                "delete o.authorization.digest;"
+                                                "o.auth.digest = digest;"
+                                                "const indent = /\\n([ \\t]+)/.exec(text)[1];"
+                                                "process.stdout.write(JSON.stringify(o, null, indent) + (text.endsWith('\\n') ? '\\n' : ''));"),
+                                 source + u'/' + names[i]});
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            QCOMPARE(TempSet::read(paths[i]), process.readAllStandardOutput());
+        }
     }
 };
 

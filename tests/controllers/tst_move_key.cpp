@@ -79,6 +79,9 @@ void MoveKeyTest::keyLandsInEveryFile_data()
     QTest::newRow("an object moved to the top becomes a group")
         << "{\"g\":{\"m\":{\"x\":\"X\"},\"a\":\"A\"},\"h\":{}}" << "{\"g\":{\"m\":{\"x\":\"Xd\"},\"a\":\"Ad\"},\"h\":{}}" << "g.m" << "m"
         << false << "{\"g\":{\"a\":\"A\"},\"h\":{},\"m\":{\"x\":\"X\"}}" << "{\"g\":{\"a\":\"Ad\"},\"h\":{},\"m\":{\"x\":\"Xd\"}}";
+    QTest::newRow("a text moved to the top, where a translation holds an object")
+        << "{\"g\":{\"t\":\"T\"}}" << "{\"g\":{\"t\":{\"x\":\"X\"}}}" << "g.t" << "t" << false
+        << "{\"g\":{},\"t\":\"T\"}" << "{\"g\":{},\"t\":{\"x\":\"X\"}}";
     QTest::newRow("a text at the top moved into a group")
         << "{\"title\":\"T\",\"g\":{\"a\":\"A\"}}" << "{\"title\":\"Td\",\"g\":{\"a\":\"Ad\"}}" << "title" << "g.title" << false
         << "{\"g\":{\"a\":\"A\",\"title\":\"T\"}}" << "{\"g\":{\"a\":\"Ad\",\"title\":\"Td\"}}";
@@ -152,6 +155,10 @@ void MoveKeyTest::refusedMoveChangesNothing_data()
     QTest::newRow("a translation's text on the way")
         << "{\"g\":{\"a\":\"A\"},\"h\":{}}" << "{\"g\":{\"a\":\"Ad\",\"s\":\"S\"},\"h\":{}}" << "g.a" << QStringList{"g", "s", "a"}
         << "de.json holds a value that is no object on the way to \"g › s › a\"";
+    QTest::newRow("a translation's text to the top, where the reference's is a group")
+        << en << "{\"g\":{\"m\":\"M\"},\"h\":{}}" << "g.m" << QStringList{"m"}
+        << "de.json cannot take \"g › m\" to the top: the group \"m\" holds a non-empty string; a group must be an object, an "
+           "empty string or an empty array";
     QTest::newRow("a key no file holds") << en << "{\"g\":{},\"h\":{}}" << "g.nope" << QStringList{"g", "yes"}
                                          << "\"g › nope\" is not in the files";
 }
