@@ -228,10 +228,10 @@ void FileWatch::follow()
     for (const QString &path : paths) {
         if (m_watched.contains(path))
             continue;
-        const std::optional<FileStamp> read = m_readStamps ? m_readStamps(path) : std::nullopt;
+        const FileStamp read = m_readStamps ? m_readStamps(path).value_or(FileStamp()) : FileStamp();
         DiskStamp stamp = DiskStamp::of(path);
-        if (read && read->valid()) {
-            const DiskStamp wasRead{true, read->device, read->inode, read->size, read->modifiedNs};
+        if (read.valid()) {
+            const DiskStamp wasRead{true, read.device, read.inode, read.size, read.modifiedNs};
             changedSinceRead = changedSinceRead || wasRead != stamp;
             stamp = wasRead;
         }
