@@ -7,6 +7,8 @@
 #include "loaded_set.h"
 #include "test_main.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -38,6 +40,7 @@ private slots:
     void sheetChangesEveryFileInOneStep_data();
     void sheetChangesEveryFileInOneStep();
     void openObjectsAndTheCurrentRowGoAlong();
+    void copyKeyPathJoinsTheKeysWithDots();
 };
 
 void KeyChangesTest::sheetChangesEveryFileInOneStep_data()
@@ -157,5 +160,17 @@ void KeyChangesTest::openObjectsAndTheCurrentRowGoAlong()
     QCOMPARE(state.currentRow()->place(), std::optional<RowPlace>(RowPlace{0, 2}));
 }
 
-TALLYWICK_TEST_MAIN(KeyChangesTest)
+void KeyChangesTest::copyKeyPathJoinsTheKeysWithDots()
+{
+    MyHomePageState state;
+    state.commitLoadedSet(makeSet({en, de}));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    state.rowActions()->copyKeyPath(QStringLiteral("app"), {"menu", "save"});
+    QCOMPARE(clipboard->text(), QStringLiteral("app.menu.save"));
+    state.rowActions()->copyKeyPath(QStringLiteral("hello"), {});
+    QCOMPARE(clipboard->text(), QStringLiteral("hello"));
+}
+
+// The clipboard needs a QGuiApplication.
+TALLYWICK_GUI_TEST_MAIN(KeyChangesTest)
 #include "tst_key_changes.moc"
