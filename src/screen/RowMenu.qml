@@ -22,22 +22,30 @@ Menu {
         popup(x, y)
     }
 
-    MenuItem {
+    // The style's items build a check mark and a submenu arrow, both
+    // images, that these never show; an image's texture that the scene
+    // graph keeps in its cache outlives the window at exit.
+    component PlainItem: MenuItem {
+        indicator: null
+        arrow: null
+    }
+
+    PlainItem {
         objectName: "renameItem"
         text: "Rename…  (F2)"
         onTriggered: menu.actions.changeKey("rename", menu.groupKey, menu.keyPath)
     }
-    MenuItem {
+    PlainItem {
         objectName: "moveItem"
         text: "Move to…"
         onTriggered: menu.actions.changeKey("move", menu.groupKey, menu.keyPath)
     }
-    MenuItem {
+    PlainItem {
         objectName: "duplicateItem"
         text: "Duplicate…"
         onTriggered: menu.actions.changeKey("duplicate", menu.groupKey, menu.keyPath)
     }
-    MenuItem {
+    PlainItem {
         objectName: "copyPathItem"
         text: "Copy key path"
         onTriggered: menu.actions.copyKeyPath(menu.groupKey, menu.keyPath)
