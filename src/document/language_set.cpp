@@ -193,6 +193,14 @@ const boost::json::value *valueInTheWay(const boost::json::object &content, boos
     return nullptr;
 }
 
+/// An edit that changed nothing, and why.
+EditResult refused(const QString &why)
+{
+    EditResult result;
+    result.refusal = why;
+    return result;
+}
+
 KeyRef keyRefOf(const PlaceChange &place)
 {
     KeyRef ref{json::toQString(place.group), {}};
@@ -653,23 +661,19 @@ EditResult LanguageSet::addGroup(const QString &groupKey, const QString &stringK
 EditResult LanguageSet::addKey(const KeyRef &place, const QStringList &texts)
 {
     EditResult result;
-    const auto refuse = [&result](const QString &why) {
-        result.refusal = why;
-        return result;
-    };
     if (!m_files || !m_contents || m_contents->empty())
-        return refuse(QStringLiteral("No set is open"));
+        return refused(QStringLiteral("No set is open"));
     if (place.keys.isEmpty())
         return addTopLevelText(place.group, texts);
     const QString stringKey = place.keys.last();
     if (isBlank(stringKey))
-        return refuse(QStringLiteral("Type a string key"));
+        return refused(QStringLiteral("Type a string key"));
     auto &contents = *m_contents;
     const QByteArray group = json::toUtf8(place.group);
     const QByteArray key = json::toUtf8(stringKey);
     const auto &reference = contents.front();
     if (!reference.contains(json::view(group)))
-        return refuse(QStringLiteral("The group \"%1\" is not in the files").arg(place.group));
+        return refused(QStringLiteral("The group \"%1\" is not in the files").arg(place.group));
     // The key goes into the group, or into the object above it.
     const QStringList addPath = place.parent().keys;
     const Utf8Keys path(place.keys);
@@ -677,10 +681,10 @@ EditResult LanguageSet::addKey(const KeyRef &place, const QStringList &texts)
     const boost::json::object *referenceGroup = sheet::groupObject(reference, json::view(group));
     const boost::json::value *holder = above.empty() ? nullptr : nested::valueAt(referenceGroup, above);
     if (!above.empty() && (!holder || !holder->is_object()))
-        return refuse(QStringLiteral("\"%1\" is not in the files").arg(nested::pathTitle(place.group, addPath)));
+        return refused(QStringLiteral("\"%1\" is not in the files").arg(nested::pathTitle(place.group, addPath)));
     const boost::json::object *holderObject = above.empty() ? referenceGroup : &holder->get_object();
     if (holderObject && holderObject->contains(json::view(key)))
-        return refuse(above.empty() ? QStringLiteral("The string key \"%1\" already exists in this group").arg(stringKey)
+        return refused(above.empty() ? QStringLiteral("The string key \"%1\" already exists in this group").arg(stringKey)
                                     : QStringLiteral("The string key \"%1\" already exists in %2")
                                           .arg(stringKey, nested::pathTitle(place.group, addPath)));
     // Another file may hold the key already: it keeps its value, and a
@@ -691,10 +695,10 @@ EditResult LanguageSet::addKey(const KeyRef &place, const QStringList &texts)
         const QString text = textOf(texts, i);
         const QString name = m_fileNames ? m_fileNames->value(qsizetype(i)) : QString();
         if (held && !text.isEmpty() && !(held->is_string() && json::toQString(held->get_string()) == text))
-            return refuse(QStringLiteral("%1 already holds \"%2\" in this group: empty its field to keep its value")
+            return refused(QStringLiteral("%1 already holds \"%2\" in this group: empty its field to keep its value")
                               .arg(name, stringKey));
         if (!held && !text.isEmpty() && blockingValue(contents[i], json::view(group), path.views))
-            return refuse(QStringLiteral("%1 holds a value of another kind on the way to \"%2\": empty its field to keep it")
+            return refused(QStringLiteral("%1 holds a value of another kind on the way to \"%2\": empty its field to keep it")
                               .arg(name, stringKey));
     }
     ChangeRecorder recorder(contents);
@@ -827,20 +831,16 @@ bool LanguageSet::holds(const KeyRef &place) const
 EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
 {
     EditResult result;
-    const auto refuse = [&result](const QString &why) {
-        result.refusal = why;
-        return result;
-    };
     if (!m_files || !m_contents || m_contents->empty())
-        return refuse(QStringLiteral("No set is open"));
+        return refused(QStringLiteral("No set is open"));
     const QString toTitle = nested::pathTitle(to.group, to.keys);
     const QString fromTitle = nested::pathTitle(from.group, from.keys);
     if (isBlank(to.group) || std::any_of(to.keys.begin(), to.keys.end(), isBlank))
-        return refuse(QStringLiteral("Type a key"));
+        return refused(QStringLiteral("Type a key"));
     if (from == to)
         return result;
     if (from.covers(to))
-        return refuse(QStringLiteral("\"%1\" cannot go inside itself").arg(fromTitle));
+        return refused(QStringLiteral("\"%1\" cannot go inside itself").arg(fromTitle));
 
     auto &contents = *m_contents;
     const QByteArray fromGroup = json::toUtf8(from.group);
@@ -852,15 +852,15 @@ EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
     std::vector<std::size_t> holding;
     for (std::size_t i = 0; i < contents.size(); ++i) {
         if (valueAtPlace(contents[i], json::view(toGroup), toKeys))
-            return refuse(QStringLiteral("%1 already holds \"%2\"").arg(name(i), toTitle));
+            return refused(QStringLiteral("%1 already holds \"%2\"").arg(name(i), toTitle));
         if (valueAtPlace(contents[i], json::view(fromGroup), fromKeys))
             holding.push_back(i);
     }
     if (holding.empty())
-        return refuse(QStringLiteral("\"%1\" is not in the files").arg(fromTitle));
+        return refused(QStringLiteral("\"%1\" is not in the files").arg(fromTitle));
     for (const std::size_t i : holding) {
         if (valueInTheWay(contents[i], json::view(toGroup), toKeys))
-            return refuse(QStringLiteral("%1 holds a value that is no object on the way to \"%2\"").arg(name(i), toTitle));
+            return refused(QStringLiteral("%1 holds a value that is no object on the way to \"%2\"").arg(name(i), toTitle));
     }
     // At the top the reference decides what the key is: where it takes a
     // group there, a file whose value is no group could not be opened again.
@@ -872,7 +872,7 @@ EditResult LanguageSet::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
                 continue;
             QString reason;
             groupValueFault(boost::json::object{{json::view(toGroup), *decides}}, boost::json::object{{json::view(toGroup), *value}}, &reason);
-            return refuse(QStringLiteral("%1 cannot take \"%2\" to the top: %3").arg(name(i), fromTitle, reason));
+            return refused(QStringLiteral("%1 cannot take \"%2\" to the top: %3").arg(name(i), fromTitle, reason));
         }
     }
 
