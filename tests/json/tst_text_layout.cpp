@@ -34,7 +34,7 @@ json::TextLayout probed(std::string_view bytes, std::size_t piece)
     return probe.layout();
 }
 
-QByteArray readAll(const QString &path)
+QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -122,7 +122,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(bool, bom);
-        QByteArray original = readAll(path);
+        QByteArray original = fileBytes(path);
         QVERIFY(!original.isEmpty());
         if (bom)
             original.prepend("\xEF\xBB\xBF");

@@ -25,7 +25,7 @@ namespace {
 
 const QString realData = QStringLiteral(TALLYWICK_TEST_DATA "/real");
 
-QStringList entriesOf(const QString &folder)
+QStringList entriesIn(const QString &folder)
 {
     QStringList entries;
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -35,7 +35,7 @@ QStringList entriesOf(const QString &folder)
     return entries;
 }
 
-bool waitSaved(LoadSession &session, QSignalSpy &finished)
+bool waitSavedInPlace(LoadSession &session, QSignalSpy &finished)
 {
     return (!finished.isEmpty() || finished.wait(30000)) && !session.state.isSaving();
 }
@@ -159,14 +159,14 @@ private slots:
             files.push_back(tabsCrlfBom ? copyReal(session, name, as, inTabsCrlfBom) : copyReal(session, name, as));
             paths << files.back().path;
         }
-        const QStringList before = entriesOf(session.folder.path());
+        const QStringList before = entriesIn(session.folder.path());
         QVERIFY(session.open(paths));
         session.state.setSaveInPlace(true);
         QVERIFY(editFirstText(session, 1, QStringLiteral("Übersetzt \"neu\"")));
 
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY(!session.state.hasUnsavedChanges());
 
@@ -181,14 +181,14 @@ private slots:
             QVERIFY2(lines.front().contains(QStringLiteral("\": \"Übersetzt \\\"neu\\\"\"")), qPrintable(lines.front()));
             QCOMPARE(now.startsWith("\xEF\xBB\xBF"), tabsCrlfBom);
         }
-        QCOMPARE(entriesOf(session.folder.path()), before);
+        QCOMPARE(entriesIn(session.folder.path()), before);
 
         // Saved again after another edit: still in each file's layout (the
         // layout noted at open outlives the first save).
         QVERIFY(editFirstText(session, 1, QStringLiteral("wieder")));
         finished.clear();
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(changedLines(files[1].bytes, TempSet::read(files[1].path)).size(), 1);
         QCOMPARE(TempSet::read(files[0].path), files[0].bytes);
@@ -216,7 +216,7 @@ private slots:
         session.state.markUnsaved();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(session.state.message()->text(), QStringLiteral("Saved 2 files over the originals: %1 and 1 more").arg(en.path));
         QVERIFY(!QFile::exists(en.path + ".1.json"));
 
@@ -224,7 +224,7 @@ private slots:
         session.state.markUnsaved();
         finished.clear();
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(session.state.message()->text(), QStringLiteral("Saved 2 files: %1 and 1 more").arg(en.path + ".1.json"));
         QCOMPARE(TempSet::read(en.path), en.bytes);
     }
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(editFirstText(session, 1, QStringLiteral("neu")));
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
 
         struct stat info;
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), de.path);
         QCOMPARE(changedLines(de.bytes, TempSet::read(de.path)).size(), 1);
-        QCOMPARE(entriesOf(session.folder.path()), QStringList({"de.json", "en.json", "store", "store/de.json"}));
+        QCOMPARE(entriesIn(session.folder.path()), QStringList({"de.json", "en.json", "store", "store/de.json"}));
     }
 
     // A language added as a new file is made at its path, laid out as the
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(session.state.addNewLanguage(QStringLiteral("fr.json")), QString());
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(TempSet::read(session.folder.path() + QStringLiteral("/fr.json")),
                  QByteArray("\xEF\xBB\xBF{\r\n\t\t\"errors\": {}\r\n}")); // two tabs: four spaces made tabs
@@ -325,7 +325,7 @@ private slots:
         session.log.clear();
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(session.log.last(), QStringLiteral("message: Cannot save %1: the file is read-only; nothing was saved").arg(cs.path));
         QCOMPARE(TempSet::read(en.path), en.bytes);
@@ -364,14 +364,14 @@ private slots:
             closed.emplace(folder, QFile::ReadOwner | QFile::ExeOwner);
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         limit.reset();
         closed.reset();
         QCOMPARE(finished.first().first().toBool(), false);
         QVERIFY2(session.log.last().startsWith(QStringLiteral("message: Cannot save %1: ").arg(en.path)), qPrintable(session.log.last()));
         QCOMPARE(TempSet::read(en.path), en.bytes);
         QCOMPARE(TempSet::read(cs.path), cs.bytes);
-        QCOMPARE(entriesOf(folder), QStringList({"cs.json", "en.json"}));
+        QCOMPARE(entriesIn(folder), QStringList({"cs.json", "en.json"}));
         QVERIFY(session.state.hasUnsavedChanges());
     }
 
@@ -404,7 +404,7 @@ private slots:
 
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), false);
         const QString text = QStringLiteral("Not saved over %1: %2. 1 file before it saved.").arg(cs.path, reason);
         QCOMPARE(session.log, QStringList{QStringLiteral("message: ") + text});
@@ -418,7 +418,7 @@ private slots:
         // "Overwrite": this file goes, and the files after it.
         finished.clear();
         session.state.message()->trigger();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(TempSet::read(cs.path), cs.bytes);
         QCOMPARE(TempSet::read(es.path), es.bytes);
@@ -438,7 +438,7 @@ private slots:
         session.folder.write(QStringLiteral("cs.json"), cs.bytes);
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
-        QVERIFY(waitSaved(session, finished));
+        QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), true);
         QCOMPARE(changedLines(cs.bytes, TempSet::read(cs.path)).size(), 1);
     }
@@ -488,7 +488,7 @@ private slots:
         const auto save = [&] {
             finished.clear();
             session.state.save();
-            return waitSaved(session, finished) && finished.first().first().toBool();
+            return waitSavedInPlace(session, finished) && finished.first().first().toBool();
         };
         const auto change = [&](const QString &mode, const QStringList &keys, const QString &typed) {
             session.state.rowActions()->changeKey(mode, keys.first(), keys.mid(1));

@@ -24,7 +24,7 @@ namespace {
 
 // Groups of plain keys and of objects; texts empty, missing and with
 // placeholders that differ.
-LoadedSet fixture()
+LoadedSet viewsFixture()
 {
     return makeSet({
         R"({"app": {"title": "Hello {name}", "menu": {"open": "Open", "quit": ""}}, "flat": {"one": "One", "two": "Two"}, "more": {"x": "X"}})",
@@ -209,7 +209,7 @@ void ViewsTest::figuresAreCountedOnceBetweenEventsThenFollowEdits()
     Completeness &figures = *m_state->completeness();
     QSignalSpy changed(&figures, &Completeness::changed);
     QSignalSpy counting(&figures, &Completeness::countingChanged);
-    m_state->commitLoadedSet(fixture());
+    m_state->commitLoadedSet(viewsFixture());
     // The set is counted in slices between events; meanwhile no figure is
     // shown.
     QVERIFY(figures.counting());
@@ -267,7 +267,7 @@ void ViewsTest::aNewSetThrowsAwayTheCountOfTheOneBefore()
     Completeness &figures = *m_state->completeness();
     QList<QVariantList> shown;
     connect(&figures, &Completeness::changed, this, [&] { shown << figures.shares(); });
-    m_state->commitLoadedSet(fixture());
+    m_state->commitLoadedSet(viewsFixture());
     m_state->commitLoadedSet(makeSet({R"({"g": {"a": "A", "b": "B"}})", R"({"g": {"a": "A"}})"}));
     QTRY_VERIFY(!figures.counting());
     QCOMPARE(figures.shares(), (QVariantList{100, 50}));
@@ -351,7 +351,7 @@ void ViewsTest::changesWhileTheCountRunsAreCounted()
 void ViewsTest::missingRowsFollowEditsAndKeepTheCurrentRow()
 {
     QFETCH(Edit, edit);
-    m_state->commitLoadedSet(fixture());
+    m_state->commitLoadedSet(viewsFixture());
     MissingRows &missing = *m_state->missingRows();
     m_state->missingFilterSwitch();
     QVERIFY(missing.active());
@@ -376,7 +376,7 @@ void ViewsTest::missingRowsFollowEditsAndKeepTheCurrentRow()
 void ViewsTest::searchHitsFollowEditsAndKeepTheCurrentHit()
 {
     QFETCH(Edit, edit);
-    m_state->commitLoadedSet(fixture());
+    m_state->commitLoadedSet(viewsFixture());
     SearchHits &hits = *m_state->searchHits();
     m_state->searchSwitch();
     m_state->searchFieldText()->setText(QStringLiteral("x"));
