@@ -13,7 +13,7 @@ using tallywick::test::SheetSet;
 
 namespace {
 
-const FileList threeFiles = {
+const FileList closeFiles = {
     {QStringLiteral("en.json"), R"({"g": {"a": "A", "b": "B"}})"},
     {QStringLiteral("de.json"), R"({"g": {"a": "Ad", "b": "Bd"}})"},
     {QStringLiteral("fr.json"), R"({"g": {"a": "Af"}})"},
@@ -45,7 +45,7 @@ void CloseTest::withoutChangesTheWindowClosesAtOnce()
 {
     SheetSet set;
     QVERIFY(set.state.closeRequested());
-    set.open(threeFiles);
+    set.open(closeFiles);
     QVERIFY(set.state.closeRequested());
     QCOMPARE(set.dialog->questions, QStringList());
 }
@@ -70,7 +70,7 @@ void CloseTest::unsavedChangesAsk()
     QFETCH(bool, written);
 
     SheetSet set;
-    set.open(threeFiles);
+    set.open(closeFiles);
     const QString firstTarget = set.state.files().front() + QStringLiteral(".1.json");
     if (target == SaveTarget::Folder)
         QVERIFY(QDir().mkdir(firstTarget)); // cannot be replaced by a file
@@ -103,7 +103,7 @@ void CloseTest::titleNamesTheSet()
     SheetSet set;
     QSignalSpy changed(&set.state, &MyHomePageState::windowTitleChanged);
     QCOMPARE(set.state.windowTitle(), QStringLiteral("tallywick"));
-    set.open(threeFiles);
+    set.open(closeFiles);
     QCOMPARE(set.state.windowTitle(), QStringLiteral("en.json + 2 more \u2014 tallywick"));
     set.state.deleteItem("g", "b");
     QCOMPARE(set.state.windowTitle(), QStringLiteral("*en.json + 2 more \u2014 tallywick"));
@@ -111,7 +111,7 @@ void CloseTest::titleNamesTheSet()
     set.state.reset();
     QCOMPARE(set.state.windowTitle(), QStringLiteral("tallywick"));
 
-    set.open({threeFiles.front()});
+    set.open({closeFiles.front()});
     QCOMPARE(set.state.windowTitle(), QStringLiteral("en.json \u2014 tallywick"));
 }
 
@@ -119,7 +119,7 @@ void CloseTest::filesGivenAtStartOpenAsAPick()
 {
     SheetSet set;
     QStringList paths;
-    for (const auto &[name, bytes] : threeFiles)
+    for (const auto &[name, bytes] : closeFiles)
         paths << set.folder.write(name, bytes);
     QSignalSpy finished(&set.state, &MyHomePageState::loadFinished);
     set.state.openPaths(paths);
@@ -168,7 +168,7 @@ void CloseTest::droppedFilesOpenAsASet()
         if (before == u"edited")
             set.state.deleteItem("o", "k");
     }
-    for (const auto &[name, bytes] : threeFiles)
+    for (const auto &[name, bytes] : closeFiles)
         set.folder.write(name, bytes);
     set.folder.write(QStringLiteral("notes.txt"), "{}");
     QVERIFY(QDir(set.folder.path()).mkdir(QStringLiteral("sub")));
@@ -201,7 +201,7 @@ void CloseTest::droppedFilesOpenAsASet()
 void CloseTest::saveSaysWhereTheFilesWent()
 {
     SheetSet set;
-    set.open(threeFiles);
+    set.open(closeFiles);
     set.state.deleteItem("g", "b");
     QVERIFY(set.save());
     QCOMPARE(set.state.message()->text(),

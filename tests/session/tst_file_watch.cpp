@@ -27,7 +27,7 @@ namespace {
 
 const QByteArray en = R"({"g": {"a": "A", "b": "B"}, "h": {"c": "C"}})";
 const QByteArray de = R"({"g": {"a": "Ad", "b": "Bd"}, "h": {"c": "Cd"}})";
-const FileList twoFiles = {{QStringLiteral("en.json"), en}, {QStringLiteral("de.json"), de}};
+const FileList watchFiles = {{QStringLiteral("en.json"), en}, {QStringLiteral("de.json"), de}};
 
 /// Writes `bytes` over the file at `path` as a program that writes in place
 /// does, or as editors and git do: into a new file renamed over it.
@@ -114,7 +114,7 @@ void FileWatchTest::aFileChangedOnDiskIsReadAgainInPlace()
     QFETCH(QByteArray, later);
 
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     QCOMPARE(watch->files(), state.files());
@@ -165,7 +165,7 @@ void FileWatchTest::unsavedChangesToTheFileAskFirst()
     QFETCH(bool, takeTheirs);
 
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     state.editItemPressed(0, QStringLiteral("a"));
@@ -208,7 +208,7 @@ void FileWatchTest::unsavedChangesToTheFileAskFirst()
 void FileWatchTest::unsavedChangesToAnotherFileKeepTheirUndo()
 {
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     state.editItemPressed(0, QStringLiteral("a"));
@@ -253,7 +253,7 @@ void FileWatchTest::unsavedChangesToAnotherFileKeepTheirUndo()
 void FileWatchTest::aCheckoutOfSeveralFilesIsReadAgainAtOnce()
 {
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     QSignalSpy reloaded(watch, &FileWatch::reloaded);
@@ -309,7 +309,7 @@ void FileWatchTest::aFileGoneIsReportedAndItsTextsStay()
     QFETCH(bool, renamed);
 
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     const QString path = state.files().at(1);
@@ -355,7 +355,7 @@ void FileWatchTest::aFileThatNoLongerFitsLeavesTheSetAsItWas()
     QFETCH(QString, reason);
 
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     const QByteArrayList before = set.contents();
@@ -377,7 +377,7 @@ void FileWatchTest::aFileThatNoLongerFitsLeavesTheSetAsItWas()
 void FileWatchTest::theEditorsOwnWritesAndUnchangedFilesChangeNothing()
 {
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     FileWatch *watch = state.fileWatch();
     QSignalSpy reloaded(watch, &FileWatch::reloaded);
@@ -411,7 +411,7 @@ void FileWatchTest::theEditorsOwnWritesAndUnchangedFilesChangeNothing()
 void FileWatchTest::aSaveInPlaceTakesAFileReadAgainAsItsOwn()
 {
     SheetSet set;
-    set.open(twoFiles);
+    set.open(watchFiles);
     MyHomePageState &state = set.state;
     state.setSaveInPlace(true);
     FileWatch *watch = state.fileWatch();

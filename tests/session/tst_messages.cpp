@@ -12,7 +12,7 @@ using tallywick::test::SheetSet;
 
 namespace {
 
-const FileList twoFiles = {
+const FileList messageFiles = {
     {QStringLiteral("en.json"), R"({"g": {"a": "A", "b": "B"}})"},
     {QStringLiteral("de.json"), R"({"g": {"a": "Ad", "b": "Bd"}})"},
 };
@@ -57,9 +57,9 @@ void MessagesTest::eachKindStaysAsLongAsItMatters()
     if (action == u"broken") {
         set.open({{QStringLiteral("en.json"), R"({"g": {"a": )"}});
     } else if (action == u"mismatch") {
-        set.open({twoFiles[0], {QStringLiteral("de.json"), R"({"h": {"a": "Ad"}})"}});
+        set.open({messageFiles[0], {QStringLiteral("de.json"), R"({"h": {"a": "Ad"}})"}});
     } else {
-        set.open(twoFiles);
+        set.open(messageFiles);
         if (action == u"unwritable")
             QVERIFY(QDir().mkdir(set.state.files().front() + QStringLiteral(".1.json")));
         set.state.deleteItem(QStringLiteral("g"), QStringLiteral("b"));
@@ -80,7 +80,7 @@ void MessagesTest::eachKindStaysAsLongAsItMatters()
 void MessagesTest::anUndoOfferGoesWithTheNextChange()
 {
     SheetSet set;
-    set.open(twoFiles);
+    set.open(messageFiles);
     TransientMessage *message = set.state.message();
     set.state.deleteItem(QStringLiteral("g"), QStringLiteral("b"));
     QCOMPARE(message->actionText(), QStringLiteral("Undo"));

@@ -21,7 +21,7 @@ using tallywick::test::SheetSet;
 
 namespace {
 
-const FileList twoFiles = {
+const FileList recoveryFiles = {
     {QStringLiteral("en.json"), R"({"app": {"open": "Open", "menu": {"close": "Close"}}, "title": "Title"})"},
     {QStringLiteral("de.json"), R"({"app": {"open": "Öffnen", "menu": {}}, "title": "Titel"})"},
 };
@@ -99,7 +99,7 @@ private:
 RecoveryTest::Left RecoveryTest::leaveCrashedEdits(tallywick::test::TempSet &folder)
 {
     Left left;
-    for (const auto &[name, bytes] : twoFiles)
+    for (const auto &[name, bytes] : recoveryFiles)
         left.files << folder.write(name, bytes);
     QByteArray bytes;
     {
@@ -239,7 +239,7 @@ void RecoveryTest::saveAndCleanCloseTakeTheJournalAway()
     QString path;
     {
         Editor editor(m_journals);
-        editor.set.open(twoFiles);
+        editor.set.open(recoveryFiles);
         path = editor.journal()->path();
         QVERIFY(editor.journal()->isWriting());
         QVERIFY(!QFileInfo::exists(path)); // nothing until the first change
@@ -261,7 +261,7 @@ void RecoveryTest::reopeningTheSetInTheSameWindowOffersNothing()
     // Reset keeps the edits for undo until another load: then they go,
     // and their journal with them, before the set's journal is looked for.
     Editor editor(m_journals);
-    editor.set.open(twoFiles);
+    editor.set.open(recoveryFiles);
     editor.edit("app", {"open"}, "Open…", "Öffnen…");
     editor.set.state.reset();
     editor.set.openPaths({editor.set.folder.path() + QStringLiteral("/en.json"), editor.set.folder.path() + QStringLiteral("/de.json")});
@@ -274,7 +274,7 @@ void RecoveryTest::reopeningTheSetInTheSameWindowOffersNothing()
 void RecoveryTest::secondEditorOnTheSetKeepsNoJournal()
 {
     Editor first(m_journals);
-    first.set.open(twoFiles);
+    first.set.open(recoveryFiles);
     first.edit("app", {"open"}, "Open…", "Öffnen…");
     first.journal()->writer().waitWritten();
 
@@ -332,7 +332,7 @@ void RecoveryTest::journalThatCannotBeWrittenIsReported()
                                            : m_journals;
     Editor editor(journals);
     QSignalSpy messages(&editor.set.state, &MyHomePageState::messageRequested);
-    editor.set.open(twoFiles);
+    editor.set.open(recoveryFiles);
     const QString told = QStringLiteral("Unsaved changes are not kept safe from a crash: cannot write ");
     if (folderBlocked) {
         QCOMPARE(messages.size(), 1);
@@ -360,7 +360,7 @@ void RecoveryTest::killedEditorsEditIsOfferedAtTheNextStart()
     // SIGKILL after an edit, its state folder in a temporary HOME.
     tallywick::test::TempSet folder;
     QStringList files;
-    for (const auto &[name, bytes] : twoFiles)
+    for (const auto &[name, bytes] : recoveryFiles)
         files << folder.write(name, bytes);
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -105,7 +105,6 @@ QStringList listRows(const GroupListModel &list)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Change)
 
 class TopLevelTest : public QObject
 {

@@ -45,7 +45,6 @@ QString add(SheetSet &set, bool groupMode, const QString &group, const QString &
 
 } // namespace
 
-Q_DECLARE_METATYPE(Change)
 
 class UndoTest : public QObject
 {

@@ -15,6 +15,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace tallywick::test {
@@ -82,3 +83,6 @@ public:
 };
 
 } // namespace tallywick::test
+
+/// A change made to a set, as a column of a data-driven test.
+Q_DECLARE_METATYPE(std::function<void(tallywick::test::SheetSet &)>)
