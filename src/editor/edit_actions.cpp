@@ -388,7 +388,10 @@ QString EditActions::moveKey(const KeyRef &from, const KeyRef &to, bool copy)
     if (!result.changed())
         return QString();
     m_groups->dropGoneGroups();
-    const bool rename = !copy && from.parent() == to.parent() && from.keys.size() == to.keys.size();
+    // A rename stays in its object: two keys at the top, or two below the
+    // same object.
+    const bool rename = !copy
+        && (from.keys.isEmpty() ? to.keys.isEmpty() : !to.keys.isEmpty() && from.parent() == to.parent());
     const QString name = json::escapedForMessage(from.name());
     const QString fromTitle = json::escapedForMessage(nested::pathTitle(from.group, from.keys));
     const QString toTitle = json::escapedForMessage(nested::pathTitle(to.group, to.keys));

@@ -116,6 +116,11 @@ void KeyChangesTest::sheetChangesEveryFileInOneStep()
     }
     QVERIFY(sheet->problem().isEmpty());
     QCOMPARE(serialized(state), QStringList({enAfter, deAfter}));
+    // The bar says what was done, in the sheet's own word.
+    const QString said = mode == QLatin1String("rename") ? QStringLiteral("Renamed \"")
+        : mode == QLatin1String("move")                   ? QStringLiteral("Moved \"")
+                                                          : QStringLiteral("Duplicated \"");
+    QVERIFY2(state.message()->text().startsWith(said), qPrintable(state.message()->text()));
     QVERIFY(state.hasUnsavedChanges());
     state.undo();
     QCOMPARE(serialized(state), before);
