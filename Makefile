@@ -8,8 +8,11 @@ BUILD ?= build
 # tree runs (the window's executable, its package and the benchmarks).
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYWICK_UNITY_BUILD=ON
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYWICK_UNITY_BUILD=ON \
+	-DTALLYWICK_MONKEY=OFF
 FUZZ_SECONDS ?= 60
+# The builds side by side in `make test` need bash's pipefail.
+SHELL := /bin/bash
 
 .PHONY: deps build build-sanitize run test test-sanitize bench fuzz monkey package clean
 
@@ -32,7 +35,14 @@ build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 run: build
 	$(BUILD)/src/tallywick
 
-test: build build-sanitize
+# The two trees are built side by side, each line of their output marked
+# with its tree: where one build waits on a single step (the library that
+# every test needs, the links at its end), the other fills the free core.
+test: deps $(BUILD)/build.ninja $(SANITIZE_BUILD)/build.ninja
+	@set -o pipefail; \
+	(cmake --build $(BUILD) -j $(JOBS) 2>&1 | sed -u 's|^|$(BUILD): |') & main=$$!; \
+	(cmake --build $(SANITIZE_BUILD) -j $(JOBS) 2>&1 | sed -u 's|^|$(SANITIZE_BUILD): |') & sanitize=$$!; \
+	wait $$main; m=$$?; wait $$sanitize; s=$$?; test $$m = 0 && test $$s = 0
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitize
 
