@@ -6,10 +6,14 @@ BUILD ?= build
 # The core and its tests again, with AddressSanitizer and UBSan, and the
 # window's QML module for the monkey's replays: nothing that only the main
 # tree runs (the window's executable, its package and the benchmarks).
+# Optimised a little (-O1): its tests then run in half the time, for a
+# fifth more build time.
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYWICK_UNITY_BUILD=ON \
-	-DTALLYWICK_MONKEY=OFF
+# Line tables only (-g1): a backtrace and a profile name every line, and
+# the libraries compile in three quarters of the time of full debug info.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+	-DTALLYWICK_UNITY_BUILD=ON -DTALLYWICK_MONKEY=OFF
 FUZZ_SECONDS ?= 60
 # The builds side by side in `make test` need bash's pipefail.
 SHELL := /bin/bash
@@ -26,7 +30,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(SANITIZE_BUILD)/build.ninja:
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTALLYWICK_UNITY_BUILD=ON \
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DTALLYWICK_UNITY_BUILD=ON \
 		-DTALLYWICK_SANITIZE=ON -DTALLYWICK_GUI_TESTS=OFF -DTALLYWICK_WINDOW=OFF -DTALLYWICK_BENCH=OFF
 
 build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
@@ -35,21 +39,25 @@ build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 run: build
 	$(BUILD)/src/tallywick
 
-# The two trees are built side by side, each line of their output marked
-# with its tree: where one build waits on a single step (the library that
-# every test needs, the links at its end), the other fills the free core.
+# The two trees are built and tested side by side, each line of their output
+# marked with its tree: where one waits on a single step (the library that
+# every test needs, the links at its end, the last long test), the other
+# fills the free core.
 test: deps $(BUILD)/build.ninja $(SANITIZE_BUILD)/build.ninja
-	@set -o pipefail; \
-	(cmake --build $(BUILD) -j $(JOBS) 2>&1 | sed -u 's|^|$(BUILD): |') & main=$$!; \
-	(cmake --build $(SANITIZE_BUILD) -j $(JOBS) 2>&1 | sed -u 's|^|$(SANITIZE_BUILD): |') & sanitize=$$!; \
-	wait $$main; m=$$?; wait $$sanitize; s=$$?; test $$m = 0 && test $$s = 0
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-sanitize
+	@(set -o pipefail; { cmake --build $(BUILD) -j $(JOBS) && \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); } 2>&1 | sed -u 's|^|$(BUILD): |') & main=$$!; \
+	(set -o pipefail; { cmake --build $(SANITIZE_BUILD) -j $(JOBS) && \
+		$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS); } 2>&1 \
+		| sed -u 's|^|$(SANITIZE_BUILD): |') & sanitize=$$!; \
+	wait $$main; m=$$?; wait $$sanitize; s=$$?; \
+	test $$m = 0 || echo "make test: $(BUILD) failed"; test $$s = 0 || echo "make test: $(SANITIZE_BUILD) failed"; \
+	test $$m = 0 && test $$s = 0
 
 # Any sanitizer report fails the test that triggered it.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 test-sanitize: build-sanitize
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
