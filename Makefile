@@ -15,8 +15,6 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
 	-DTALLYWICK_UNITY_BUILD=ON -DTALLYWICK_MONKEY=OFF
 FUZZ_SECONDS ?= 60
-# The builds side by side in `make test` need bash's pipefail.
-SHELL := /bin/bash
 
 .PHONY: deps build build-sanitize run test test-sanitize bench fuzz monkey package clean
 
@@ -39,19 +37,17 @@ build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 run: build
 	$(BUILD)/src/tallywick
 
-# The two trees are built and tested side by side, each line of their output
-# marked with its tree: where one waits on a single step (the library that
-# every test needs, the links at its end, the last long test), the other
-# fills the free core.
+# The two trees are built side by side, then tested side by side, each line
+# of their output marked with its tree: where one waits on a single step (the
+# library that every test needs, the links at its end, a long test that runs
+# alone), the other fills the free core.
 test: deps $(BUILD)/build.ninja $(SANITIZE_BUILD)/build.ninja
-	@(set -o pipefail; { cmake --build $(BUILD) -j $(JOBS) && \
-		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); } 2>&1 | sed -u 's|^|$(BUILD): |') & main=$$!; \
-	(set -o pipefail; { cmake --build $(SANITIZE_BUILD) -j $(JOBS) && \
-		$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS); } 2>&1 \
-		| sed -u 's|^|$(SANITIZE_BUILD): |') & sanitize=$$!; \
-	wait $$main; m=$$?; wait $$sanitize; s=$$?; \
-	test $$m = 0 || echo "make test: $(BUILD) failed"; test $$s = 0 || echo "make test: $(SANITIZE_BUILD) failed"; \
-	test $$m = 0 && test $$s = 0
+	@bash scripts/side_by_side.sh \
+		$(BUILD) "cmake --build $(BUILD) -j $(JOBS)" \
+		$(SANITIZE_BUILD) "cmake --build $(SANITIZE_BUILD) -j $(JOBS)"
+	@bash scripts/side_by_side.sh \
+		$(BUILD) "ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)" \
+		$(SANITIZE_BUILD) "$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)"
 
 # Any sanitizer report fails the test that triggered it.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
