@@ -46,12 +46,16 @@ namespace {
 // disk failed to store the folder, and the user should save again. A folder
 // that cannot be opened for reading, or a file system that cannot flush
 // folders, changes nothing for the data.
-std::optional<QString> syncFolderOf(const QString &path)
+QByteArray folderToSync(const QString &path)
 {
     // The folder that holds the name: a link's target is replaced where
     // the target stands.
     const QString real = canonicalPath(path);
-    const QByteArray folder = nativePath(folderOf(real.isEmpty() ? path : real));
+    return nativePath(folderOf(real.isEmpty() ? path : real));
+}
+
+std::optional<QString> syncFolder(const QByteArray &folder)
+{
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -62,7 +66,27 @@ std::optional<QString> syncFolderOf(const QString &path)
     return reason;
 }
 
+std::optional<QString> syncFolderOf(const QString &path)
+{
+    return syncFolder(folderToSync(path));
+}
+
 } // namespace
+
+std::optional<QString> syncFoldersOf(const QStringList &paths)
+{
+    std::optional<QString> first;
+    QList<QByteArray> done;
+    for (const QString &path : paths) {
+        const QByteArray folder = folderToSync(path);
+        if (done.contains(folder))
+            continue;
+        done.append(folder);
+        if (auto reason = syncFolder(folder); reason && !first)
+            first = reason;
+    }
+    return first;
+}
 
 std::optional<QString> replaceFile(const QString &target, std::string_view bytes)
 {
@@ -209,7 +233,8 @@ std::optional<QString> writeAndFlush(File &file, const std::vector<std::string_v
 namespace {
 
 template<typename File>
-std::optional<QString> replaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces)
+std::optional<QString> replaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces,
+                                   FolderFlush flush)
 {
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
@@ -217,19 +242,19 @@ std::optional<QString> replaceWith(File &file, const QString &target, const std:
         return reason;
     if (!file.commit())
         return file.errorString();
-    return syncFolderOf(target);
+    return flush == FolderFlush::Now ? syncFolderOf(target) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces)
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces, FolderFlush flush)
 {
     if (!qtNamesPath(target)) {
         NativeSaveFile file(target);
-        return replaceWith(file, target, pieces);
+        return replaceWith(file, target, pieces, flush);
     }
     QSaveFile file(target);
-    return replaceWith(file, target, pieces);
+    return replaceWith(file, target, pieces, flush);
 }
 
 namespace {
@@ -253,7 +278,7 @@ namespace {
 
 template<typename File>
 InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces,
-                                 const FileStamp &expected, bool force, std::optional<quint64> hash)
+                                 const FileStamp &expected, bool force, std::optional<quint64> hash, FolderFlush flush)
 {
     InPlaceResult result;
     const QByteArray encoded = nativePath(target);
@@ -306,22 +331,23 @@ InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::v
     }
     if (stamped)
         result.stamp = FileStamp::of(after, *hash);
-    result.reason = syncFolderOf(target);
+    if (flush == FolderFlush::Now)
+        result.reason = syncFolderOf(target);
     return result;
 }
 
 } // namespace
 
 InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
-                             bool force, std::optional<quint64> hash)
+                             bool force, std::optional<quint64> hash, FolderFlush flush)
 {
     const QString target = replacedPath(path);
     if (!qtNamesPath(target)) {
         NativeSaveFile file(target);
-        return replaceInPlaceWith(file, target, pieces, expected, force, hash);
+        return replaceInPlaceWith(file, target, pieces, expected, force, hash, flush);
     }
     QSaveFile file(target);
-    return replaceInPlaceWith(file, target, pieces, expected, force, hash);
+    return replaceInPlaceWith(file, target, pieces, expected, force, hash, flush);
 }
 
 std::optional<SaveError> checkInPlaceTargets(const QStringList &files)
@@ -607,19 +633,30 @@ void SaveRun::writeReady()
     const QString target = targetFor(i);
     m_writing = i;
     m_textReady = false;
+    // Each file's folder is flushed once, after the last file's rename
+    // (flushing it after every rename made a save wait twice for the disk
+    // for each file); the save is not reported done before that.
+    const bool last = i + 1 >= count();
     auto *watcher = new QFutureWatcher<InPlaceResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i, last] {
         watcher->deleteLater();
-        written(i, watcher->result());
+        written(i, watcher->result(), last);
     });
     const bool inPlace = m_way.inPlace;
     const FileStamp expected = std::size_t(i) < m_way.facts.size() ? m_way.facts[std::size_t(i)].stamp : FileStamp();
     const bool force = inPlace && m_way.overwrite.contains(target);
-    watcher->setFuture(QtConcurrent::run([target, inPlace, expected, force, hash = m_textHash, text = std::exchange(m_text, {})] {
+    const QStringList flushAfter = last ? m_unflushed + QStringList{target} : QStringList();
+    watcher->setFuture(QtConcurrent::run([target, inPlace, expected, force, flushAfter, hash = m_textHash,
+                                          text = std::exchange(m_text, {})] {
         const std::vector<std::string_view> pieces(text.begin(), text.end());
-        if (inPlace)
-            return replaceInPlace(target, pieces, expected, force, hash);
-        return InPlaceResult{replaceFile(target, pieces), false, {}};
+        InPlaceResult result = inPlace ? replaceInPlace(target, pieces, expected, force, hash, FolderFlush::Later)
+                                       : InPlaceResult{replaceFile(target, pieces, FolderFlush::Later), false, {}};
+        if (!flushAfter.isEmpty()) {
+            std::optional<QString> reason = syncFoldersOf(flushAfter);
+            if (reason && !result.reason)
+                result.reason = std::move(reason);
+        }
+        return result;
     }));
 
     // The next file's text is made while this one is written.
@@ -629,9 +666,13 @@ void SaveRun::writeReady()
         m_making = -1;
 }
 
-void SaveRun::written(int i, const InPlaceResult &result)
+void SaveRun::written(int i, const InPlaceResult &result, bool flushed)
 {
     m_writing = -1;
+    if (flushed)
+        m_unflushed.clear();
+    else if (!result.reason)
+        m_unflushed.append(targetFor(i));
     if (result.reason) {
         finish({result.conflict ? SaveOutcome::Status::Conflict : SaveOutcome::Status::Failed, {targetFor(i), *result.reason}, i});
         return;
@@ -660,6 +701,20 @@ void SaveRun::finish(SaveOutcome outcome)
         return;
     m_finished = true;
     m_contents = nullptr;
+    // A save that ends before its last file (it failed or was cancelled,
+    // or the languages left were taken off) flushes what it wrote here.
+    if (!m_unflushed.isEmpty()) {
+        std::optional<QString> reason = syncFoldersOf(std::exchange(m_unflushed, {}));
+        if (reason && outcome.status == SaveOutcome::Status::Saved) {
+            // As when the last file's own flush fails: that file is not
+            // counted as saved.
+            outcome.status = SaveOutcome::Status::Failed;
+            outcome.written -= 1;
+            outcome.error = {targetFor(outcome.written), *reason};
+            if (m_stamps.size() > std::size_t(outcome.written))
+                m_stamps.resize(std::size_t(outcome.written));
+        }
+    }
     outcome.stamps = std::move(m_stamps);
     Done done = std::move(m_done);
     deleteLater();

@@ -77,8 +77,21 @@ struct SaveWay
 /// new one, never a part of it, and every failure removes the new file.
 /// Returns the system's reason when it fails.
 std::optional<QString> replaceFile(const QString &target, std::string_view bytes);
+
+/// Whether a replace flushes the folder that holds the file's name itself,
+/// or leaves that to its caller (syncFoldersOf), which replaces several
+/// files and flushes their folders once, after the last rename and before
+/// it reports them saved. Until then a crash may bring back an old file, whole.
+enum class FolderFlush { Now, Later };
+
 /// The same for bytes in pieces, written one after another.
-std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces);
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces,
+                                   FolderFlush flush = FolderFlush::Now);
+
+/// Flushes to disk the folders that hold the names of `paths` (a link's
+/// target's folder for a link), each once. Returns the reason of the first
+/// that the disk failed to store.
+std::optional<QString> syncFoldersOf(const QStringList &paths);
 
 /// How replacing an opened file in place went.
 struct InPlaceResult
@@ -96,7 +109,8 @@ struct InPlaceResult
 /// `conflict`. Returns the written file's stamp; `hash` is the pieces'
 /// StampHasher hash where the caller has it already.
 InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
-                             bool force = false, std::optional<quint64> hash = std::nullopt);
+                             bool force = false, std::optional<quint64> hash = std::nullopt,
+                             FolderFlush flush = FolderFlush::Now);
 
 /// Checks, before anything is written in place, that every opened file
 /// that exists may be written: a read-only file (no write permission for
@@ -150,7 +164,7 @@ private:
     void contentsChanging();
     void makeAgain();
     void writeReady();
-    void written(int i, const InPlaceResult &result);
+    void written(int i, const InPlaceResult &result, bool flushed);
     QString targetFor(int i) const { return m_way.targetFor(m_files, i); }
     void finish(SaveOutcome outcome);
 
@@ -172,6 +186,9 @@ private:
     quint64 m_textHash = 0;    // in place: the StampHasher hash of m_text
     bool m_makeAgainPosted = false;
     int m_writing = -1;        // the file being written, or -1
+    // The files written whose folders are not flushed yet: the write of the
+    // last file flushes them all, once each (FolderFlush::Later).
+    QStringList m_unflushed;
     bool m_cancelled = false;
     bool m_finished = false;
 };
