@@ -15,6 +15,9 @@
 //   once the editor is idle, so that nothing else runs beside it;
 // - node: JSON.parse of every file; JSON.stringify(x, null, 4) and a write
 //   of each; and the same writes each flushed to disk (fsync);
+// - the disk's floor: the bytes the editor saved, written to new files,
+//   each flushed to disk and renamed, then their folder flushed, in plain
+//   system calls: what any save that keeps its files safe waits for;
 // - the editor's save over the opened files ("save in place"), timed as its
 //   save is, against node's writes with fsync.
 // Prints medians, their ratios and the peak resident memory.
@@ -40,11 +43,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -197,6 +203,54 @@ double peakResidentMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     }
     return 0;
+}
+
+// The floor under any save that keeps its files safe, on this disk: the
+// bytes of `files` (read here first), each written to a new file, flushed
+// to disk and renamed over a copy beside it, then their folder flushed, in
+// plain system calls with nothing else to do. Milliseconds, or -1 when a
+// write failed. The copies are removed.
+double diskFloorMs(const QStringList &files)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        bytes.push_back(file.readAll());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const QByteArray temporary = QFile::encodeName(files[qsizetype(i)] + QStringLiteral(".floor.tmp"));
+        const QByteArray target = QFile::encodeName(files[qsizetype(i)] + QStringLiteral(".floor"));
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return -1;
+        const char *next = bytes[i].constData();
+        qsizetype left = bytes[i].size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, next, std::size_t(left));
+            if (written <= 0) {
+                ::close(fd);
+                return -1;
+            }
+            next += written;
+            left -= written;
+        }
+        if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
+            return -1;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(files.first()).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    for (const QString &path : files)
+        QFile::remove(path + QStringLiteral(".floor"));
+    return ms;
 }
 
 template<class Signal>
@@ -400,7 +454,7 @@ int main(int argc, char *argv[])
     state.setLinePrinter([](console::Stream, const QString &) {});
     const double idleMb = residentMb();
 
-    std::vector<double> load, toIdle, save, loadCpu, saveCpu;
+    std::vector<double> load, toIdle, save, loadCpu, saveCpu, floor;
     double firstOpenPeakMb = 0;
     QElapsedTimer clock;
     qint64 dialogClosedNs = 0;
@@ -448,6 +502,14 @@ int main(int argc, char *argv[])
             return 2;
         }
         clock.invalidate();
+        QStringList saved;
+        for (const QString &path : paths)
+            saved << savePathFor(path);
+        floor.push_back(diskFloorMs(saved));
+        if (floor.back() < 0) {
+            std::fprintf(stderr, "the disk's floor could not be measured\n");
+            return 2;
+        }
         if (r == 0)
             firstOpenPeakMb = peakResidentMb();
     }
@@ -485,6 +547,11 @@ int main(int argc, char *argv[])
     print("node_save_cpu_ms", median(nodeSaveCpu));
     print("editor_save_cpu_ms", median(saveCpu));
     print("save_cpu_ratio_vs_node", median(saveCpu) / median(nodeSaveCpu));
+    // The same bytes written and flushed with nothing else to do: what the
+    // disk alone takes of the editor's save.
+    print("disk_floor_ms", median(floor));
+    print("disk_floor_ratio_vs_node", median(floor) / median(nodeSave));
+    print("save_over_disk_floor", median(save) / median(floor));
     print("node_save_fsync_ms", median(nodeSaveFsync));
     print("editor_save_in_place_ms", median(saveInPlace));
     print("save_in_place_ratio_vs_node", median(saveInPlace) / median(nodeSaveFsync));
