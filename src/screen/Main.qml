@@ -31,9 +31,18 @@ ApplicationWindow {
     Material.foreground: Theme.onSurface
     Material.background: Theme.surface
 
+    // The screen's background is the window's own colour: the look's
+    // background (translucent black in the dark look) over the theme's
+    // surface, cleared rather than drawn. Drawn by the page as a rectangle
+    // over the window, it was blended into every pixel of every frame, which
+    // software rendering (llvmpipe) pays for on the CPU: a tenth of the
+    // editor's CPU time up to its first frame.
+    color: Qt.tint(Theme.surface, page.editor.screenBackground)
+
     MyHomePage {
         id: page
         objectName: "page"
         anchors.fill: parent
+        drawsBackground: false
     }
 }

@@ -19,8 +19,13 @@ Item {
         id: editor
     }
 
+    /// The page draws the screen's background itself, unless its window
+    /// clears to that colour (Main.qml).
+    property bool drawsBackground: true
+
     Rectangle {
         anchors.fill: parent
+        visible: page.drawsBackground
         color: editor.screenBackground
     }
 
