@@ -17,7 +17,8 @@
 //   of each; and the same writes each flushed to disk (fsync);
 // - the disk's floor: the bytes the editor saved, written to new files,
 //   each flushed to disk and renamed, then their folder flushed, in plain
-//   system calls: what any save that keeps its files safe waits for;
+//   system calls, by this program again in a process of its own: what any
+//   save that keeps its files safe waits for;
 // - the editor's save over the opened files ("save in place"), timed as its
 //   save is, against node's writes with fsync.
 // Prints medians, their ratios and the peak resident memory.
@@ -209,7 +210,8 @@ double peakResidentMb()
 // bytes of `files` (read here first), each written to a new file, flushed
 // to disk and renamed over a copy beside it, then their folder flushed, in
 // plain system calls with nothing else to do. Milliseconds, or -1 when a
-// write failed. The copies are removed.
+// write failed. The copies are removed. The child's side of
+// childDiskFloorMs: the bytes it holds are not the editor's memory.
 double diskFloorMs(const QStringList &files)
 {
     std::vector<QByteArray> bytes;
@@ -238,7 +240,8 @@ double diskFloorMs(const QStringList &files)
             next += written;
             left -= written;
         }
-        if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
+        const bool flushed = ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !flushed || ::rename(temporary.constData(), target.constData()) != 0)
             return -1;
     }
     const QByteArray folder = QFile::encodeName(QFileInfo(files.first()).absolutePath());
@@ -251,6 +254,20 @@ double diskFloorMs(const QStringList &files)
     for (const QString &path : files)
         QFile::remove(path + QStringLiteral(".floor"));
     return ms;
+}
+
+// Runs diskFloorMs in a process of its own (`bench_files --disk-floor
+// FILE...`), so that the set's bytes it reads do not count in this
+// process's peak memory; -1 when it failed.
+double childDiskFloorMs(const QStringList &files)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--disk-floor")} + files);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
 }
 
 template<class Signal>
@@ -395,6 +412,14 @@ int main(int argc, char *argv[])
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) {
         return loadPeak(QString::fromLocal8Bit(argv[2]));
     }
+    if (argc > 2 && std::strcmp(argv[1], "--disk-floor") == 0) {
+        QStringList files;
+        for (int i = 2; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        const double ms = diskFloorMs(files);
+        std::printf("%.3f\n", ms);
+        return ms < 0 ? 1 : 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_files NODE_SCRIPT [REPEATS]\n");
         return 2;
@@ -505,7 +530,7 @@ int main(int argc, char *argv[])
         QStringList saved;
         for (const QString &path : paths)
             saved << savePathFor(path);
-        floor.push_back(diskFloorMs(saved));
+        floor.push_back(childDiskFloorMs(saved));
         if (floor.back() < 0) {
             std::fprintf(stderr, "the disk's floor could not be measured\n");
             return 2;
