@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -188,7 +189,7 @@ private:
 // Writes `pieces` into `file` (open) and flushes them to disk; on a failure
 // the new file is dropped and the reason returned.
 template<typename File>
-std::optional<QString> writeAndFlush(File &file, const std::vector<std::string_view> &pieces)
+std::optional<QString> writeAndFlush(File &file, const std::vector<std::string_view> &pieces, const ReplaceSteps &steps)
 {
     // A full disk takes a part of a write without an error; writing the
     // rest again is what fails, with the system's reason.
@@ -213,6 +214,8 @@ std::optional<QString> writeAndFlush(File &file, const std::vector<std::string_v
             done += written;
         }
     }
+    if (steps.written)
+        steps.written();
     // On disk before the rename, so that the name never points at a file
     // whose bytes are still only in memory.
     if (!file.flush()) {
@@ -234,12 +237,16 @@ namespace {
 
 template<typename File>
 std::optional<QString> replaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces,
-                                   FolderFlush flush)
+                                   FolderFlush flush, const ReplaceSteps &steps)
 {
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (auto reason = writeAndFlush(file, pieces))
+    if (auto reason = writeAndFlush(file, pieces, steps))
         return reason;
+    if (steps.mayRename && !steps.mayRename()) {
+        file.cancelWriting();
+        return notRenamedReason();
+    }
     if (!file.commit())
         return file.errorString();
     return flush == FolderFlush::Now ? syncFolderOf(target) : std::nullopt;
@@ -247,14 +254,20 @@ std::optional<QString> replaceWith(File &file, const QString &target, const std:
 
 } // namespace
 
-std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces, FolderFlush flush)
+QString notRenamedReason()
+{
+    return QStringLiteral("not written: the save stopped before this file");
+}
+
+std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces, FolderFlush flush,
+                                   const ReplaceSteps &steps)
 {
     if (!qtNamesPath(target)) {
         NativeSaveFile file(target);
-        return replaceWith(file, target, pieces, flush);
+        return replaceWith(file, target, pieces, flush, steps);
     }
     QSaveFile file(target);
-    return replaceWith(file, target, pieces, flush);
+    return replaceWith(file, target, pieces, flush, steps);
 }
 
 namespace {
@@ -278,7 +291,8 @@ namespace {
 
 template<typename File>
 InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::vector<std::string_view> &pieces,
-                                 const FileStamp &expected, bool force, std::optional<quint64> hash, FolderFlush flush)
+                                 const FileStamp &expected, bool force, std::optional<quint64> hash, FolderFlush flush,
+                                 const ReplaceSteps &steps)
 {
     InPlaceResult result;
     const QByteArray encoded = nativePath(target);
@@ -293,6 +307,12 @@ InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::v
         result.reason = file.errorString();
         return result;
     }
+    if (!hash) {
+        StampHasher hasher;
+        for (std::string_view piece : pieces)
+            hasher.add(piece);
+        hash = hasher.result();
+    }
     if (existed) {
         // The new file takes the old one's mode, and its owner and group
         // where this process may give them (a user can keep a group of
@@ -301,8 +321,13 @@ InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::v
         if (::fchown(file.handle(), before.st_uid, before.st_gid) != 0)
             (void)::fchown(file.handle(), uid_t(-1), before.st_gid);
     }
-    if (auto reason = writeAndFlush(file, pieces)) {
+    if (auto reason = writeAndFlush(file, pieces, steps)) {
         result.reason = reason;
+        return result;
+    }
+    if (steps.mayRename && !steps.mayRename()) {
+        file.cancelWriting();
+        result.reason = notRenamedReason();
         return result;
     }
     // Compared as late as can be, with the new bytes on disk and only the
@@ -316,12 +341,6 @@ InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::v
                                                      : QStringLiteral("it changed on disk since it was read");
             return result;
         }
-    }
-    if (!hash) {
-        StampHasher hasher;
-        for (std::string_view piece : pieces)
-            hasher.add(piece);
-        hash = hasher.result();
     }
     struct stat after;
     const bool stamped = ::fstat(file.handle(), &after) == 0;
@@ -339,15 +358,15 @@ InPlaceResult replaceInPlaceWith(File &file, const QString &target, const std::v
 } // namespace
 
 InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
-                             bool force, std::optional<quint64> hash, FolderFlush flush)
+                             bool force, std::optional<quint64> hash, FolderFlush flush, const ReplaceSteps &steps)
 {
     const QString target = replacedPath(path);
     if (!qtNamesPath(target)) {
         NativeSaveFile file(target);
-        return replaceInPlaceWith(file, target, pieces, expected, force, hash, flush);
+        return replaceInPlaceWith(file, target, pieces, expected, force, hash, flush, steps);
     }
     QSaveFile file(target);
-    return replaceInPlaceWith(file, target, pieces, expected, force, hash, flush);
+    return replaceInPlaceWith(file, target, pieces, expected, force, hash, flush, steps);
 }
 
 std::optional<SaveError> checkInPlaceTargets(const QStringList &files)
@@ -490,7 +509,9 @@ SaveRun::SaveRun(const QStringList &files, const std::vector<boost::json::object
     , m_generation(document ? document->generation() : 0)
     // Made before the connections below: it stops the maker before they run.
     , m_reader(new ContentsReader(document, this))
+    , m_writers(new QThreadPool(this))
 {
+    m_writers->setMaxThreadCount(maxWrites);
     connect(m_reader, &ContentsReader::finished, this, &SaveRun::textMade);
     if (document) {
         connect(document, &LanguageSet::aboutToChange, this, &SaveRun::contentsChanging);
@@ -515,7 +536,7 @@ void SaveRun::cancel()
     m_textReady = false;
     // A write under way ends the save; else it ends at the next turn.
     QTimer::singleShot(0, this, [this] {
-        if (m_writing < 0)
+        if (m_writes == 0)
             finish({SaveOutcome::Status::Cancelled, {}, std::max(m_making, 0)});
     });
 }
@@ -581,16 +602,16 @@ void SaveRun::makeText(int i)
 
 void SaveRun::textMade()
 {
-    if (m_finished || m_cancelled)
+    if (m_finished || m_cancelled || m_stopping)
         return;
     if (m_unwritable) {
         m_text.clear();
-        if (m_writing < 0)
+        if (m_writes == 0)
             finish({SaveOutcome::Status::Failed, {targetFor(m_making), unwritableNumber}, m_making});
-        return; // else the write under way ends the save
+        return; // else the last write under way ends the save
     }
     m_textReady = true;
-    if (m_writing < 0)
+    if (mayWrite())
         writeReady();
 }
 
@@ -621,43 +642,63 @@ void SaveRun::makeAgain()
     if (m_making >= count()) {
         // The languages left to save were taken off.
         m_making = -1;
-        if (m_writing < 0)
+        if (m_writes == 0)
             finish({SaveOutcome::Status::Saved, {}, count()});
         return;
     }
     makeText(m_making);
 }
+bool SaveRun::mayWrite() const
+{
+    return m_writes < maxWrites && !m_stopping && !m_cancelled && !m_finished;
+}
+
 void SaveRun::writeReady()
 {
     const int i = m_making;
     const QString target = targetFor(i);
-    m_writing = i;
+    ++m_writes;
     m_textReady = false;
-    // Each file's folder is flushed once, after the last file's rename
-    // (flushing it after every rename made a save wait twice for the disk
-    // for each file); the save is not reported done before that.
+    // The folders are flushed once, after the last file's rename (flushing
+    // one after every rename made a save wait twice for the disk for each
+    // file); the save is not reported done before that.
     const bool last = i + 1 >= count();
-    auto *watcher = new QFutureWatcher<InPlaceResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i, last] {
-        watcher->deleteLater();
-        written(i, watcher->result(), last);
-    });
+    QStringList flushAfter;
+    for (int k = 0; last && k <= i; ++k)
+        flushAfter << targetFor(k);
+    // The write before this one, while its end has not been told.
+    const bool after = m_writes > 1;
+    const QFuture<InPlaceResult> before = m_lastWrite;
     const bool inPlace = m_way.inPlace;
     const FileStamp expected = std::size_t(i) < m_way.facts.size() ? m_way.facts[std::size_t(i)].stamp : FileStamp();
     const bool force = inPlace && m_way.overwrite.contains(target);
-    const QStringList flushAfter = last ? m_unflushed + QStringList{target} : QStringList();
-    watcher->setFuture(QtConcurrent::run([target, inPlace, expected, force, flushAfter, hash = m_textHash,
-                                          text = std::exchange(m_text, {})] {
+    m_lastWrite = QtConcurrent::run(m_writers, [target, inPlace, expected, force, flushAfter, after, before,
+                                                hash = m_textHash, text = std::exchange(m_text, {})]() mutable {
+        ReplaceSteps steps;
+        // The text goes as soon as the system has it, not after the flush:
+        // else every write waiting on the disk would hold a file's text.
+        steps.written = [&] { std::vector<std::string>().swap(text); };
+        steps.mayRename = [&] {
+            if (!after)
+                return true;
+            QFuture<InPlaceResult> wait = before;
+            wait.waitForFinished();
+            return !wait.result().reason.has_value();
+        };
         const std::vector<std::string_view> pieces(text.begin(), text.end());
-        InPlaceResult result = inPlace ? replaceInPlace(target, pieces, expected, force, hash, FolderFlush::Later)
-                                       : InPlaceResult{replaceFile(target, pieces, FolderFlush::Later), false, {}};
-        if (!flushAfter.isEmpty()) {
-            std::optional<QString> reason = syncFoldersOf(flushAfter);
-            if (reason && !result.reason)
-                result.reason = std::move(reason);
-        }
+        InPlaceResult result = inPlace
+            ? replaceInPlace(target, pieces, expected, force, hash, FolderFlush::Later, steps)
+            : InPlaceResult{replaceFile(target, pieces, FolderFlush::Later, steps), false, {}};
+        if (!flushAfter.isEmpty() && !result.reason)
+            result.reason = syncFoldersOf(flushAfter);
         return result;
-    }));
+    });
+    auto *watcher = new QFutureWatcher<InPlaceResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i, last] {
+        watcher->deleteLater();
+        ended(i, watcher->result(), last);
+    });
+    watcher->setFuture(m_lastWrite);
 
     // The next file's text is made while this one is written.
     if (!m_cancelled && i + 1 < count())
@@ -666,19 +707,47 @@ void SaveRun::writeReady()
         m_making = -1;
 }
 
+void SaveRun::ended(int i, const InPlaceResult &result, bool flushed)
+{
+    m_ends.emplace(i, std::make_pair(result, flushed));
+    for (auto next = m_ends.find(m_nextTold); next != m_ends.end() && !m_finished; next = m_ends.find(m_nextTold)) {
+        const auto [told, end] = *next;
+        m_ends.erase(next);
+        ++m_nextTold;
+        written(told, end.first, end.second);
+    }
+}
+
 void SaveRun::written(int i, const InPlaceResult &result, bool flushed)
 {
-    m_writing = -1;
-    if (flushed)
+    --m_writes;
+    if (m_stopping) {
+        // A file before this one failed: this one was dropped unrenamed.
+        if (m_writes == 0)
+            finish(*std::exchange(m_stopping, std::nullopt));
+        return;
+    }
+    if (flushed && !result.reason)
         m_unflushed.clear();
     else if (!result.reason)
         m_unflushed.append(targetFor(i));
     if (result.reason) {
-        finish({result.conflict ? SaveOutcome::Status::Conflict : SaveOutcome::Status::Failed, {targetFor(i), *result.reason}, i});
+        SaveOutcome outcome{result.conflict ? SaveOutcome::Status::Conflict : SaveOutcome::Status::Failed,
+                            {targetFor(i), *result.reason}, i};
+        if (m_writes == 0)
+            finish(std::move(outcome));
+        else
+            m_stopping = std::move(outcome);
         return;
     }
     if (m_way.inPlace)
         m_stamps.push_back(result.stamp);
+    if (m_writes > 0) {
+        // The write after this one goes on; the next may begin beside it.
+        if (m_textReady && mayWrite())
+            writeReady();
+        return;
+    }
     if (m_cancelled) {
         finish({SaveOutcome::Status::Cancelled, {}, i + 1});
         return;
@@ -691,7 +760,7 @@ void SaveRun::written(int i, const InPlaceResult &result, bool flushed)
         finish({SaveOutcome::Status::Failed, {targetFor(i + 1), unwritableNumber}, i + 1});
         return;
     }
-    if (m_textReady)
+    if (m_textReady && mayWrite())
         writeReady(); // else the maker's end starts the write
 }
 

@@ -4,13 +4,17 @@
 #include "json/writer.h"
 #include "save/file_stamp.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <boost/json/object.hpp>
 
+class QThreadPool;
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,9 +88,25 @@ std::optional<QString> replaceFile(const QString &target, std::string_view bytes
 /// it reports them saved. Until then a crash may bring back an old file, whole.
 enum class FolderFlush { Now, Later };
 
+/// What a save that writes several files at a time asks of each replace.
+struct ReplaceSteps
+{
+    /// Told once every byte has been handed to the system, before the
+    /// flush: the pieces are not read after it, so it may free them.
+    std::function<void()> written;
+    /// Asked once the new file's bytes are on disk, just before the rename:
+    /// false drops the new file and leaves the target as it was (the save
+    /// waits here for the end of the file before, and drops this one when
+    /// that one failed).
+    std::function<bool()> mayRename;
+};
+
+/// The reason a replace gives when `mayRename` refused the rename.
+QString notRenamedReason();
+
 /// The same for bytes in pieces, written one after another.
 std::optional<QString> replaceFile(const QString &target, const std::vector<std::string_view> &pieces,
-                                   FolderFlush flush = FolderFlush::Now);
+                                   FolderFlush flush = FolderFlush::Now, const ReplaceSteps &steps = {});
 
 /// Flushes to disk the folders that hold the names of `paths` (a link's
 /// target's folder for a link), each once. Returns the reason of the first
@@ -108,9 +128,10 @@ struct InPlaceResult
 /// rename: a file that changed is left as it is and the result says
 /// `conflict`. Returns the written file's stamp; `hash` is the pieces'
 /// StampHasher hash where the caller has it already.
+/// `steps.mayRename` is asked before the file is compared with `expected`.
 InPlaceResult replaceInPlace(const QString &path, const std::vector<std::string_view> &pieces, const FileStamp &expected,
                              bool force = false, std::optional<quint64> hash = std::nullopt,
-                             FolderFlush flush = FolderFlush::Now);
+                             FolderFlush flush = FolderFlush::Now, const ReplaceSteps &steps = {});
 
 /// Checks, before anything is written in place, that every opened file
 /// that exists may be written: a read-only file (no write permission for
@@ -148,7 +169,8 @@ public:
     ~SaveRun() override;
 
     /// Stops the save before its next file and no longer reads the
-    /// contents; a file being written when it is called is still finished.
+    /// contents; the files being written when it is called are still
+    /// finished.
     /// `done` then runs with the Cancelled status.
     void cancel();
 
@@ -163,7 +185,9 @@ private:
     /// goes, and the text is begun again once the change has ended.
     void contentsChanging();
     void makeAgain();
+    bool mayWrite() const;
     void writeReady();
+    void ended(int i, const InPlaceResult &result, bool flushed);
     void written(int i, const InPlaceResult &result, bool flushed);
     QString targetFor(int i) const { return m_way.targetFor(m_files, i); }
     void finish(SaveOutcome outcome);
@@ -175,8 +199,8 @@ private:
     Done m_done;
     const LanguageSet *m_document;
     quint64 m_generation = 0;
-    // The text of file m_making, made on the reader's thread while the file
-    // before it is written. The reader writes m_text and m_unwritable while
+    // The text of file m_making, made on the reader's thread while the files
+    // before it are written. The reader writes m_text and m_unwritable while
     // it runs, this thread otherwise.
     ContentsReader *m_reader;
     int m_making = -1;
@@ -185,7 +209,22 @@ private:
     bool m_unwritable = false; // the text of m_making cannot be made
     quint64 m_textHash = 0;    // in place: the StampHasher hash of m_text
     bool m_makeAgainPosted = false;
-    int m_writing = -1;        // the file being written, or -1
+    // Up to this many files are written at a time: the bytes of one go to
+    // the system while those before it are still being flushed (the disk
+    // flushes files that wait together in one go: most of a file's flush is
+    // the wait for the file system's journal, not its bytes). Each file is
+    // renamed only after the one before it was, and not at all when that
+    // one failed, so the files still land one after another, in order.
+    static constexpr int maxWrites = 4;
+    QThreadPool *m_writers;
+    int m_writes = 0;                   // writes under way, their ends not yet told
+    QFuture<InPlaceResult> m_lastWrite; // the write begun last
+    // Ends come from the threads in any order and are told in the files'.
+    int m_nextTold = 0;
+    std::map<int, std::pair<InPlaceResult, bool>> m_ends;
+    // A write failed while those after it were under way: the outcome,
+    // told once they have ended too (each drops its file).
+    std::optional<SaveOutcome> m_stopping;
     // The files written whose folders are not flushed yet: the write of the
     // last file flushes them all, once each (FolderFlush::Later).
     QStringList m_unflushed;
@@ -194,10 +233,10 @@ private:
 };
 
 /// Writes content i to the save path of file i (with `way.inPlace`, over
-/// file i in its own layout), for every i in order, each
-/// file only after the one before it has been written. Returns at once: each
-/// file's text is made on a thread of its own when its turn comes (while
-/// the file before it is written), and the writes run on another, so the
+/// file i in its own layout), for every i in order, each file renamed into
+/// place only after the one before it. Returns at once: each file's text is
+/// made on a thread of its own when its turn comes (while the files before
+/// it are written), and the writes run on others, a few at a time, so the
 /// calling thread's loop stays live. The text is read from `contents` in
 /// place: with `document`, which holds them, every change of the document
 /// first stops the text under way, and the text is begun again once the

@@ -402,10 +402,21 @@ private slots:
             session.folder.write(QStringLiteral("cs.json"), theirs);
         session.log.clear();
 
+        // The file after it is written beside the ones before it, and
+        // dropped unrenamed when the one before it stops the save.
+        const auto inode = [](const QString &path) {
+            struct stat info;
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const ino_t esInode = inode(es.path);
+
         QSignalSpy finished(&session.state, &MyHomePageState::saveFinished);
         session.state.save();
         QVERIFY(waitSavedInPlace(session, finished));
         QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(inode(es.path), esInode);
+        QCOMPARE(entriesIn(session.folder.path()), theirs.isEmpty() ? QStringList({"en.json", "es.json"})
+                                                                    : QStringList({"cs.json", "en.json", "es.json"}));
         const QString text = QStringLiteral("Not saved over %1: %2. 1 file before it saved.").arg(cs.path, reason);
         QCOMPARE(session.log, QStringList{QStringLiteral("message: ") + text});
         QCOMPARE(session.state.message()->text(), text);
