@@ -20,6 +20,8 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -666,29 +668,34 @@ void SaveRun::writeReady()
     QStringList flushAfter;
     for (int k = 0; last && k <= i; ++k)
         flushAfter << targetFor(k);
-    // The write before this one, while its end has not been told.
-    const bool after = m_writes > 1;
-    const QFuture<InPlaceResult> before = m_lastWrite;
+    // Whether the file before this one is renamed, while its write's end
+    // has not been told; and the same of this one, for the next.
+    const std::shared_future<bool> before = m_writes > 1 ? m_lastRenamed : std::shared_future<bool>();
+    auto renamed = std::make_shared<std::promise<bool>>();
+    m_lastRenamed = renamed->get_future().share();
     const bool inPlace = m_way.inPlace;
     const FileStamp expected = std::size_t(i) < m_way.facts.size() ? m_way.facts[std::size_t(i)].stamp : FileStamp();
     const bool force = inPlace && m_way.overwrite.contains(target);
-    m_lastWrite = QtConcurrent::run(m_writers, [target, inPlace, expected, force, flushAfter, after, before,
-                                                hash = m_textHash, text = std::exchange(m_text, {})]() mutable {
+    auto write = QtConcurrent::run(m_writers, [target, inPlace, expected, force, flushAfter, before, renamed,
+                                               hash = m_textHash, text = std::exchange(m_text, {})]() mutable {
         ReplaceSteps steps;
         // The text goes as soon as the system has it, not after the flush:
         // else every write waiting on the disk would hold a file's text.
         steps.written = [&] { std::vector<std::string>().swap(text); };
         steps.mayRename = [&] {
-            if (!after)
+            if (!before.valid())
                 return true;
-            QFuture<InPlaceResult> wait = before;
-            wait.waitForFinished();
-            return !wait.result().reason.has_value();
+            try {
+                return before.get();
+            } catch (const std::future_error &) {
+                return false; // the write before it ended without a word
+            }
         };
         const std::vector<std::string_view> pieces(text.begin(), text.end());
         InPlaceResult result = inPlace
             ? replaceInPlace(target, pieces, expected, force, hash, FolderFlush::Later, steps)
             : InPlaceResult{replaceFile(target, pieces, FolderFlush::Later, steps), false, {}};
+        renamed->set_value(!result.reason.has_value());
         if (!flushAfter.isEmpty() && !result.reason)
             result.reason = syncFoldersOf(flushAfter);
         return result;
@@ -698,7 +705,7 @@ void SaveRun::writeReady()
         watcher->deleteLater();
         ended(i, watcher->result(), last);
     });
-    watcher->setFuture(m_lastWrite);
+    watcher->setFuture(write);
 
     // The next file's text is made while this one is written.
     if (!m_cancelled && i + 1 < count())

@@ -4,7 +4,6 @@
 #include "json/writer.h"
 #include "save/file_stamp.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,7 @@
 class QThreadPool;
 
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -218,7 +218,7 @@ private:
     static constexpr int maxWrites = 4;
     QThreadPool *m_writers;
     int m_writes = 0;                   // writes under way, their ends not yet told
-    QFuture<InPlaceResult> m_lastWrite; // the write begun last
+    std::shared_future<bool> m_lastRenamed; // whether the file written last was renamed
     // Ends come from the threads in any order and are told in the files'.
     int m_nextTold = 0;
     std::map<int, std::pair<InPlaceResult, bool>> m_ends;
