@@ -70,7 +70,7 @@ endif()
 add_library(tallywick_dialog STATIC dialog/qt_file_dialog_service.cpp dialog/qt_file_dialog_service.h)
 target_link_libraries(tallywick_dialog PUBLIC tallywick_core Qt6::Widgets)
 
-qt_add_executable(tallywick main.cpp)
+qt_add_executable(tallywick main.cpp screen/graphics_warm_up.cpp screen/graphics_warm_up.h)
 target_link_libraries(tallywick PRIVATE tallywick_qml tallywick_qmlplugin tallywick_dialog
     Qt6::Quick Qt6::QuickControls2 Qt6::Widgets)
 include(${PROJECT_SOURCE_DIR}/packaging/window_icon.cmake)

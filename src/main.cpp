@@ -5,6 +5,7 @@
 #include "files/native_path.h"
 #include "logging.h"
 #include "screen/frame_timing.h"
+#include "screen/graphics_warm_up.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -210,6 +212,10 @@ int main(int argc, char *argv[])
     for (const QString &file : tallywick::nativeArguments(parser.positionalArguments(), argc, argv))
         paths << tallywick::absolutePath(file);
 
+    // Started once the command line is known to be good: a bad option ends
+    // the process in parser.process(), with no thread left running.
+    tallywick::GraphicsWarmUp graphics;
+
     // The Tallywick module is static: linking its plugin target imports the
     // plugin, and the engine registers the types at the first import.
     QQmlApplicationEngine engine;
@@ -218,6 +224,12 @@ int main(int argc, char *argv[])
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     const QUrl mainUrl(QStringLiteral("qrc:/Tallywick/screen/Main.qml"));
     qCDebug(tallywick::lcStartup) << "loading the window after" << clock.elapsed() << "ms";
+    // The window's types are compiled while the graphics warm up; the
+    // window itself is made once they are ready.
+    const QQmlComponent types(&engine, mainUrl);
+    qCDebug(tallywick::lcStartup) << "types loaded after" << clock.elapsed() << "ms";
+    graphics.wait();
+    qCDebug(tallywick::lcStartup) << "graphics ready after" << clock.elapsed() << "ms";
     engine.load(mainUrl);
     qCDebug(tallywick::lcStartup) << "window created after" << clock.elapsed() << "ms";
     keepWindowPlace(engine);
