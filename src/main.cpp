@@ -202,6 +202,12 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("tallywick"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Text is drawn as the desktop draws it: glyphs rasterised by FreeType at
+    // their size, hinted, rather than as distance fields, which suit text
+    // that is scaled or turned and which cost more to make and to draw (a
+    // software renderer runs their shader on the CPU). The editor's text
+    // stays at its size.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 
     // `tallywick FILE...` opens the files as if they were picked in the
     // dialog; the desktop entry passes the files it is given.
