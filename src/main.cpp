@@ -206,7 +206,8 @@ int main(int argc, char *argv[])
     // their size, hinted, rather than as distance fields, which suit text
     // that is scaled or turned and which cost more to make and to draw (a
     // software renderer runs their shader on the CPU). The editor's text
-    // stays at its size.
+    // stays at its size, but for the short zoom with which a menu or a
+    // dialog opens.
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 
     // `tallywick FILE...` opens the files as if they were picked in the
