@@ -570,10 +570,14 @@ int main(int argc, char **argv)
         return 1;
     }
     view.show();
-    waitForFrame(view);
+    // The list is built once the first frame is on the screen.
+    QQuickItem *list = nullptr;
+    for (int frame = 0; !list && frame < 10; ++frame) {
+        waitForFrame(view);
+        list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("groupListView"));
+    }
 
     auto *editor = view.rootObject()->property("editor").value<MyHomePageState *>();
-    auto *list = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("groupListView"));
     if (!editor || !list) {
         std::fprintf(stderr, "the screen lacks the editor or the list\n");
         return 1;

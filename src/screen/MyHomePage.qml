@@ -81,29 +81,55 @@ Item {
         }
     }
 
-    BodyView {
+    // The body, the language header above the list, shows nothing until a
+    // set is open, and its types (the rows, the scrollbars, the tool tips)
+    // weigh more than the rest of the screen: it is built from its file once
+    // the first frame is on the screen, or with the first set should that
+    // come sooner, and kept. Its focus scope hands the list the keys, as the
+    // body had them at start before.
+    property bool firstFrameShown: false
+    Connections {
+        target: page.Window.window
+        enabled: !page.firstFrameShown
+        function onFrameSwapped() { page.firstFrameShown = true }
+    }
+    Loader {
         id: body
-        objectName: "body"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: bottomBar.top }
-        groupList: editor.groupList
-        keeper: editor.scrollKeeper
-        look: editor.look
-        columns: editor.columnWidths
-        groupView: editor.groupView
-        rowActions: editor.rowActions
-        listKeys: editor.listKeys
-        hasSet: editor.hasFiles
-        hasNames: editor.hasFileNames
-        languageCount: editor.languageCount
-        languageNames: editor.fileNames
-        edited: editor.isEdited
-        shares: editor.completeness.shares
-        placeholderDifferences: editor.completeness.placeholderDifferences
-        groupsOnlyInFiles: editor.groupsOnlyInFiles
-        // The floating "+" with as much room above it as below.
-        bottomReserve: plus.item?.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0
-        onAddLanguageClicked: editor.addLanguagePressed()
-        onMakeReferenceClicked: (index) => editor.makeReference(index)
+        focus: true
+        active: false
+        Binding on active { when: page.firstFrameShown || editor.hasFiles; value: true; restoreMode: Binding.RestoreNone }
+        Component.onCompleted: setSource(Qt.resolvedUrl("BodyView.qml"), {
+            objectName: "body",
+            groupList: editor.groupList,
+            keeper: editor.scrollKeeper,
+            look: editor.look,
+            columns: editor.columnWidths,
+            groupView: editor.groupView,
+            rowActions: editor.rowActions,
+            listKeys: editor.listKeys,
+            hasSet: Qt.binding(() => editor.hasFiles),
+            hasNames: Qt.binding(() => editor.hasFileNames),
+            languageCount: Qt.binding(() => editor.languageCount),
+            languageNames: Qt.binding(() => editor.fileNames),
+            edited: Qt.binding(() => editor.isEdited),
+            shares: Qt.binding(() => editor.completeness.shares),
+            placeholderDifferences: Qt.binding(() => editor.completeness.placeholderDifferences),
+            groupsOnlyInFiles: Qt.binding(() => editor.groupsOnlyInFiles),
+            // The floating "+" with as much room above it as below.
+            bottomReserve: Qt.binding(() => plus.item?.visible ? plus.height + 2 * plus.anchors.bottomMargin : 0)
+        })
+
+        /// Gives the keyboard to the list, once there is one.
+        function focusList() {
+            if (item)
+                item.focusList()
+        }
+    }
+    Connections {
+        target: body.item
+        function onAddLanguageClicked() { editor.addLanguagePressed() }
+        function onMakeReferenceClicked(index) { editor.makeReference(index) }
     }
     // A set just opened: the keys go to its list.
     Connections {

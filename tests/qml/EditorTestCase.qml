@@ -21,6 +21,14 @@ TestCase {
         return item
     }
 
+    // The list of `page`. The body that holds it is built once the page's
+    // first frame is on the screen, or with the first set, so it is waited
+    // for.
+    function listOf(page) {
+        tryVerify(() => findChild(page, "groupListView") !== null, 5000, "the list was never built")
+        return findChild(page, "groupListView")
+    }
+
     // Writes `files` (each { name, text }) to this run's folder and opens
     // them as a set on `page` (see openPaths). Returns their paths.
     function openSet(page, files, by) {

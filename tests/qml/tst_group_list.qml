@@ -35,7 +35,7 @@ Item {
             root.width = 1200
             page = createTemporaryObject(pageComponent, root)
             editor = page.editor
-            list = find(page, "groupListView")
+            list = listOf(page)
             model = editor.groupList
         }
 

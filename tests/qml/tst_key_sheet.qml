@@ -42,7 +42,7 @@ Item {
             tryCompare(window, "active", true)
             page = window.page
             editor = page.editor
-            list = find(page, "groupListView")
+            list = listOf(page)
             model = editor.groupList
             const en = { "menu": { "open": "Open", "save": "Save" }, "help": { "about": "About" } }
             const de = { "menu": { "open": "Öffnen", "save": "Sichern" }, "help": { "about": "Über" } }

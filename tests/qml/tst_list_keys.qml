@@ -41,7 +41,7 @@ Item {
             tryCompare(window, "active", true)
             page = window.page
             editor = page.editor
-            list = find(page, "groupListView")
+            list = listOf(page)
             model = editor.groupList
         }
 

@@ -32,7 +32,7 @@ Item {
             failOnWarning(/.*/)
             page = createTemporaryObject(pageComponent, root)
             editor = page.editor
-            list = find(page, "groupListView")
+            list = listOf(page)
             model = editor.groupList
         }
 
